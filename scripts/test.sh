@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the native, win64 and win32 targets and runs every test (win64 under
+# wine64; win32 can only be built and inspected here). Installs what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+wine64_path() { command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; }; }
+
+missing=()
+command -v cmake >/dev/null || missing+=(cmake)
+command -v ninja >/dev/null || missing+=(ninja-build)
+command -v g++ >/dev/null || missing+=(g++)
+command -v truncate >/dev/null || missing+=(coreutils)
+[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+[ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
+command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
+# Not wine32: this kernel cannot run it, and once installed it breaks 64-bit wine too.
+wine64_path >/dev/null || missing+=(wine64)
+if ((${#missing[@]})); then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The first wine start creates its prefix; do it once, before tests run in parallel.
+WINEDEBUG=-all "$(wine64_path)" wineboot --init
+
+for preset in native win64 win32; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+done
+
+ctest --preset native
+ctest --preset win64
+ctest --preset win32   # the checks that read the built files on this machine
+
+build/native/bench/web_res_bench --benchmark_min_time=0.2

@@ -1,0 +1,16 @@
+# Fails when a distinctive text of the sample script stands in the clear in a
+# built executable. -DBINARY=<file> -DSCRIPT=<ui script> -DMARK=<text> -DPLAIN=<text that must be found>
+file(READ "${SCRIPT}" script_text)
+string(FIND "${script_text}" "${MARK}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the sample script no longer holds '${MARK}'; the check would prove nothing")
+endif()
+file(STRINGS "${BINARY}" plain_hits REGEX "${PLAIN}")
+if(NOT plain_hits)
+  message(FATAL_ERROR "'${PLAIN}' was not found in ${BINARY}: the search itself is broken")
+endif()
+file(STRINGS "${BINARY}" hits REGEX "${MARK}")
+if(hits)
+  message(FATAL_ERROR "'${MARK}' stands in the clear in ${BINARY}")
+endif()
+message(STATUS "${BINARY}: assets are scrambled")
