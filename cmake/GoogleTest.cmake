@@ -28,8 +28,9 @@ function(zorvik_gtest name)
   if(CMAKE_CROSSCOMPILING)
     # One entry per binary: each wine start costs far more than the tests.
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "WINEDEBUG=-all")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "WINEDEBUG=-all" TIMEOUT 120)
   else()
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    # A hang (a read that waits for ever) fails the test instead of the run.
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES TIMEOUT 60)
   endif()
 endfunction()

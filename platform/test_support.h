@@ -1,0 +1,28 @@
+#pragma once
+
+// Platform pieces that only the tests need: a real connected TCP pair and
+// special files to aim the server's file reads at.
+
+#include <string>
+
+#include "platform/socket.h"
+
+namespace platform::test {
+
+struct SocketPair {
+  SOCKET server = INVALID_SOCKET;  // the accepted side, as the server holds it
+  SOCKET client = INVALID_SOCKET;
+};
+
+// A blocking TCP connection over loopback; both ends INVALID_SOCKET on failure.
+SocketPair ConnectedPair();
+
+// A send time-out on `socket`, so that a send to a slow reader returns early
+// with only part of its bytes written. False where a timed-out send fails
+// instead (Windows: the socket is then unusable).
+bool SetPartialSendTimeout(SOCKET socket, int milliseconds);
+
+// Creates a FIFO at `path`; false where the platform has none.
+bool MakeFifo(const std::string& path);
+
+}  // namespace platform::test
