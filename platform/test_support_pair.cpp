@@ -1,0 +1,29 @@
+#include "platform/native_socket.h"
+#include "platform/test_support.h"
+
+namespace platform::test {
+
+SocketPair ConnectedPair() {
+  const SOCKET listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  SockLen len = sizeof addr;
+  SocketPair pair;
+  if (listener != INVALID_SOCKET && ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::listen(listener, 1) == 0 && ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+    pair.client = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (pair.client != INVALID_SOCKET &&
+        ::connect(pair.client, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+      pair.server = ::accept(listener, nullptr, nullptr);
+    }
+  }
+  if (listener != INVALID_SOCKET) CloseSocket(listener);
+  if (pair.server == INVALID_SOCKET) {
+    if (pair.client != INVALID_SOCKET) CloseSocket(pair.client);
+    return {};
+  }
+  return pair;
+}
+
+}  // namespace platform::test
