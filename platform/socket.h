@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The socket handle and the socket calls the server makes. Windows builds use
 // Winsock; the native build has a POSIX stand-in with the same behaviour.
 
@@ -25,5 +27,26 @@ int Send(SOCKET socket, const char* data, int length);
 int Recv(SOCKET socket, char* data, int length);
 
 void CloseSocket(SOCKET socket);
+
+// A blocking IPv4 TCP socket, or INVALID_SOCKET.
+SOCKET OpenTcpSocket();
+
+// While this socket holds its address no other socket may bind it.
+void SetExclusiveAddressUse(SOCKET socket);
+
+// Binds to 127.0.0.1, or to every IPv4 interface; port 0 lets the system pick.
+bool BindIPv4(SOCKET socket, bool allInterfaces, std::uint16_t port);
+
+// The port the socket is bound to, or -1 when it cannot be asked.
+int LocalPort(SOCKET socket);
+
+bool Listen(SOCKET listener, int backlog);
+
+// The next connection, or INVALID_SOCKET when accepting it failed.
+SOCKET Accept(SOCKET listener);
+
+// Each later receive (send) that waits longer than this fails; milliseconds > 0.
+bool SetReceiveTimeout(SOCKET socket, int milliseconds);
+bool SetSendTimeout(SOCKET socket, int milliseconds);
 
 }  // namespace platform

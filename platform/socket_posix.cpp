@@ -1,4 +1,5 @@
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,6 +7,15 @@
 #include "platform/socket.h"
 
 namespace platform {
+
+namespace {
+
+bool SetTimeout(SOCKET socket, int option, int milliseconds) {
+  timeval tv{milliseconds / 1000, (milliseconds % 1000) * 1000};
+  return ::setsockopt(socket, SOL_SOCKET, option, &tv, sizeof tv) == 0;
+}
+
+}  // namespace
 
 bool StartSockets() { return true; }
 
@@ -27,5 +37,22 @@ int Recv(SOCKET socket, char* data, int length) {
 }
 
 void CloseSocket(SOCKET socket) { ::close(socket); }
+
+// Close-on-exec, so that a browser started later does not hold the port.
+SOCKET OpenTcpSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+
+// Without SO_REUSEADDR or SO_REUSEPORT, which are never set, a bound
+// address is already the socket's alone.
+void SetExclusiveAddressUse(SOCKET) {}
+
+SOCKET Accept(SOCKET listener) {
+  sockaddr_in peer{};
+  socklen_t length = sizeof peer;
+  return ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+}
+
+bool SetReceiveTimeout(SOCKET socket, int milliseconds) { return SetTimeout(socket, SO_RCVTIMEO, milliseconds); }
+
+bool SetSendTimeout(SOCKET socket, int milliseconds) { return SetTimeout(socket, SO_SNDTIMEO, milliseconds); }
 
 }  // namespace platform

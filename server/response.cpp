@@ -6,13 +6,17 @@
 
 namespace {
 
-// One send may write fewer bytes than asked (a signal, a send time-out, more
-// than one call can take); only an error from the socket stops the rest.
+// A send time-out bounds each call; on Windows a timed-out call fails as a
+// whole, so calls are kept small enough for a slow but live reader to finish.
+constexpr std::size_t kMaxSendCall = 256 * 1024;
+
+// One send may write fewer bytes than asked (a signal, a send time-out);
+// only an error from the socket stops the rest.
 void SendAll(SOCKET socket, const std::string& bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const int chunk = left > INT_MAX ? INT_MAX : static_cast<int>(left);
+    const int chunk = static_cast<int>(left < kMaxSendCall ? left : kMaxSendCall);
     const int sent = platform::Send(socket, data, chunk);
     if (sent <= 0) return;
     data += sent;

@@ -13,3 +13,16 @@ struct WebRootFile {
 // Reads the file that a request path names below the web root. Paths that
 // could reach outside it, or name anything but a regular file, give no content.
 WebRootFile ReadWebRootFile(const std::string& requestPath);
+
+struct LaunchOptions;
+
+// The executable's directory in UTF-8: its path cut before the last "\" or
+// "/"; "." when the path cannot be had or has no separator.
+std::string ExeDirectory();
+
+// `path` cut before its last "\" or "/"; "." when it has none.
+std::string DirectoryPart(const std::string& path);
+
+// Sets g_strWebRoot once at start-up: the second positional unchanged, or
+// the executable's directory followed by "/dist".
+void InitWebRoot(const LaunchOptions& options);

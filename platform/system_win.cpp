@@ -1,0 +1,44 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include <vector>
+
+#include "platform/system.h"
+
+// Arguments such as * reach the program as typed: the run time expands no wildcards.
+extern "C" {
+int _dowildcard = 0;
+}
+
+namespace platform {
+
+void UseUtf8Console() {
+  SetConsoleOutputCP(CP_UTF8);
+  SetConsoleCP(CP_UTF8);
+}
+
+std::string ExecutablePath() {
+  // The last unit is never written, so the text is always terminated.
+  wchar_t buffer[4096] = {};
+  if (GetModuleFileNameW(nullptr, buffer, 4095) == 0) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, buffer, -1, nullptr, 0, nullptr, nullptr);
+  if (n < 2) return {};
+  // n counts the terminator, which lands on the string's own.
+  std::string path(static_cast<std::size_t>(n) - 1, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, buffer, -1, path.data(), n, nullptr, nullptr);
+  return path;
+}
+
+bool ExistsAsNonDirectory(const std::string& utf8Path) {
+  const int length = static_cast<int>(utf8Path.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8Path.data(), length, nullptr, 0);
+  if (n <= 0) return false;
+  std::vector<wchar_t> wide(static_cast<std::size_t>(n) + 1, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8Path.data(), length, wide.data(), n);
+  const DWORD attributes = GetFileAttributesW(wide.data());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void OpenInBrowser(const char* url) { ShellExecuteA(nullptr, "open", url, nullptr, nullptr, SW_SHOWNORMAL); }
+
+}  // namespace platform

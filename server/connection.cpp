@@ -1,0 +1,80 @@
+#include "server/connection.h"
+
+#include <new>
+#include <string>
+
+#include "server/content_type.h"
+#include "server/not_found_page.h"
+#include "server/request_path.h"
+#include "server/response.h"
+#include "server/web_root.h"
+#include "webres/web_res.h"
+
+namespace {
+
+constexpr std::size_t kReceiveChunk = 8192;
+constexpr std::size_t kHeadLimit = 262144;
+constexpr char kHeadEnd[] = "\r\n\r\n";
+constexpr std::size_t kHeadEndLength = 4;
+
+// Receives until the bytes hold "\r\n\r\n" and gives the head before it.
+// False when the peer closes, a receive fails, the deadline passes, or more
+// than kHeadLimit bytes come without the terminator.
+bool ReceiveHead(SOCKET connection, std::string& head) {
+  static char chunk[kReceiveChunk];  // one thread: reused by every receive
+  const auto deadline = std::chrono::steady_clock::now() + kHeadDeadline;
+  std::string received;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !platform::SetReceiveTimeout(connection, static_cast<int>(left.count()))) {
+      return false;
+    }
+    const int n = platform::Recv(connection, chunk, static_cast<int>(kReceiveChunk));
+    if (n <= 0) return false;
+    // Only the new bytes and the three before them can complete a terminator.
+    const std::size_t from = received.size() < kHeadEndLength ? 0 : received.size() - (kHeadEndLength - 1);
+    received.append(chunk, static_cast<std::size_t>(n));
+    const std::size_t end = received.find(kHeadEnd, from, kHeadEndLength);
+    if (end != std::string::npos) {
+      head.assign(received, 0, end);
+      return true;
+    }
+    if (received.size() > kHeadLimit) return false;
+  }
+}
+
+// Compiled-in assets first, then the file below the web root, else the 404 page.
+void Answer(SOCKET connection, const std::string& requestPath) {
+  std::string body;
+  if (vesk::WebResGet(requestPath, body, true)) {
+    SendResponse(connection, 200, "OK", ContentTypeOf(requestPath), body);
+    return;
+  }
+  const WebRootFile file = ReadWebRootFile(requestPath);
+  if (!file.content.empty()) {
+    SendResponse(connection, 200, "OK", ContentTypeOf(file.joinedPath), file.content);
+    return;
+  }
+  SendResponse(connection, 404, "Not Found", "text/html; charset=utf-8", BuildNotFoundPage(requestPath));
+}
+
+}  // namespace
+
+void ServeConnection(SOCKET connection) {
+  platform::SetSendTimeout(connection, kSendStallMilliseconds);
+  try {
+    std::string head;
+    if (ReceiveHead(connection, head)) Answer(connection, ParseRequestPath(head));
+  } catch (const std::bad_alloc&) {
+    // A file too large for memory costs only its own connection.
+  }
+  platform::CloseSocket(connection);
+}
+
+void RunAcceptLoop(SOCKET listener) {
+  for (;;) {
+    const SOCKET connection = platform::Accept(listener);
+    if (connection != INVALID_SOCKET) ServeConnection(connection);
+  }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+
+#include "platform/socket.h"
+
+// The whole request head must arrive within this time of the accept. A
+// browser sends its head at once when it uses a connection (a preconnected
+// one idles for tens of milliseconds), while the one-thread server must not
+// be held for long by a peer that stays silent or trickles.
+inline constexpr std::chrono::milliseconds kHeadDeadline{5000};
+
+// A send that makes no progress for this long ends the response: a peer
+// that stops reading must not wedge the server, and a slow but live one
+// keeps its connection since every chunk gets the time afresh.
+inline constexpr int kSendStallMilliseconds = 10000;
+
+// Serves the connections of `listener` one after another; never returns.
+[[noreturn]] void RunAcceptLoop(SOCKET listener);
+
+// Reads one request head, sends one response (or none when no complete head
+// arrives) and closes the connection.
+void ServeConnection(SOCKET connection);
