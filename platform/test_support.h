@@ -17,6 +17,9 @@ struct SocketPair {
 // A blocking TCP connection over loopback; both ends INVALID_SOCKET on failure.
 SocketPair ConnectedPair();
 
+// Ends the sending direction: the peer's receive sees the end of the stream.
+void ShutdownSend(SOCKET socket);
+
 // A send time-out on `socket`, so that a send to a slow reader returns early
 // with only part of its bytes written. False where a timed-out send fails
 // instead (Windows: the socket is then unusable).

@@ -1,0 +1,213 @@
+// One connection served end to end through a real loopback TCP pair, with
+// the hand-made asset table and a scratch web root.
+#include "server/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/socket.h"
+#include "platform/test_support.h"
+#include "server/not_found_page.h"
+#include "server/web_root.h"
+#include "webres/web_res.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string Response(const std::string& statusLine, const std::string& type, const std::string& body) {
+  return "HTTP/1.1 " + statusLine + "\r\nContent-Type: " + type + "\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string Asset(const std::string& path) {
+  std::string bytes;
+  EXPECT_TRUE(vesk::WebResGet(path, bytes, true)) << path;
+  return bytes;
+}
+
+std::string NotFound(const std::string& path) {
+  return Response("404 Not Found", "text/html; charset=utf-8", BuildNotFoundPage(path));
+}
+
+class ServeConnectionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::StartSockets());
+    root_ = fs::temp_directory_path() / ("zorvik-conn-" + std::to_string(std::random_device{}()));
+    fs::create_directories(root_);
+    Write("index.html", "from disk");
+    Write("a.txt", "disk a");
+    Write("hidden0", "disk copy of a hidden asset");
+    Write("page.css", "p{}");
+    Write("zero.txt", "");
+    savedRoot_ = g_strWebRoot;
+    g_strWebRoot = root_.string();
+    pair_ = platform::test::ConnectedPair();
+    ASSERT_NE(pair_.server, INVALID_SOCKET);
+    platform::SetReceiveTimeout(pair_.client, 20000);  // a broken server fails the test, not the run
+    server_ = std::thread([this] {
+      const auto start = std::chrono::steady_clock::now();
+      ServeConnection(pair_.server);
+      served_ = std::chrono::steady_clock::now() - start;
+      done_ = true;
+    });
+  }
+  void TearDown() override {
+    if (server_.joinable()) server_.join();
+    if (pair_.client != INVALID_SOCKET) platform::CloseSocket(pair_.client);
+    g_strWebRoot = savedRoot_;
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(root_ / name, std::ios::binary) << bytes;
+  }
+
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(platform::Send(pair_.client, bytes.data(), static_cast<int>(bytes.size())),
+              static_cast<int>(bytes.size()));
+  }
+
+  // Everything the server sends before it closes; a reset counts as the end.
+  std::string ReadAll() {
+    std::string got;
+    char chunk[4096];
+    for (int n; (n = platform::Recv(pair_.client, chunk, sizeof chunk)) > 0;) got.append(chunk, n);
+    server_.join();
+    return got;
+  }
+
+  fs::path root_;
+  std::string savedRoot_;
+  platform::test::SocketPair pair_;
+  std::thread server_;
+  std::chrono::steady_clock::duration served_{};  // read only after the join
+  std::atomic<bool> done_{false};
+};
+
+TEST_F(ServeConnectionTest, RootInOnePieceGetsTheCompiledInPage) {
+  Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_EQ(ReadAll(), Response("200 OK", "text/html; charset=utf-8", Asset("/index.html")));
+}
+
+TEST_F(ServeConnectionTest, HeadSentOneByteAtATimeIsAnsweredTheSame) {
+  for (char c : std::string("GET /a.txt HTTP/1.1\r\nHost: x\r\n\r\n")) Send(std::string(1, c));
+  EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+}
+
+TEST_F(ServeConnectionTest, TerminatorSplitAcrossSegmentsIsFound) {
+  Send("GET /a.txt HTTP/1.1\r\nHost: x\r\n");
+  std::this_thread::sleep_for(50ms);
+  Send("\r\n");
+  EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+}
+
+TEST_F(ServeConnectionTest, EmptyHeadServesThePage) {
+  Send("\r\n\r\n");
+  EXPECT_EQ(ReadAll(), Response("200 OK", "text/html; charset=utf-8", Asset("/index.html")));
+}
+
+TEST_F(ServeConnectionTest, BytesAfterTheHeadAreIgnored) {
+  Send("POST /a.txt HTTP/1.1\r\nContent-Length: 5\r\n\r\nhelloGET /page.css HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+}
+
+TEST_F(ServeConnectionTest, AssetTakesPrecedenceOverTheSameFileOnDisk) {
+  Send("GET /index.html HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(ReadAll(), Response("200 OK", "text/html; charset=utf-8", Asset("/index.html")));
+}
+
+TEST_F(ServeConnectionTest, AssetNotMarkedServableFallsBackToTheDisk) {
+  Send("GET /hidden0 HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", "disk copy of a hidden asset"));
+}
+
+TEST_F(ServeConnectionTest, DiskFileIsTypedByItsPath) {
+  Send("GET /page.css?v=2 HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(ReadAll(), Response("200 OK", "text/css; charset=utf-8", "p{}"));
+}
+
+TEST_F(ServeConnectionTest, ZeroByteFileGetsTheNotFoundPage) {
+  Send("GET /zero.txt HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(ReadAll(), NotFound("/zero.txt"));
+}
+
+TEST_F(ServeConnectionTest, MissingPathGetsTheNotFoundPageNamingIt) {
+  Send("GET /no/<such>&\"file' HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(ReadAll(), NotFound("/no/<such>&\"file'"));
+}
+
+TEST_F(ServeConnectionTest, PathLeavingTheWebRootGetsTheNotFoundPage) {
+  Send("GET /../" + root_.filename().string() + "/a.txt HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(ReadAll(), NotFound("/../" + root_.filename().string() + "/a.txt"));
+}
+
+TEST_F(ServeConnectionTest, PeerThatClosesAtOnceGetsNothing) {
+  platform::CloseSocket(pair_.client);
+  pair_.client = INVALID_SOCKET;
+  server_.join();
+}
+
+TEST_F(ServeConnectionTest, BareLineFeedHeadNeverCompletes) {
+  Send("GET /a.txt HTTP/1.1\nHost: x\n\n");
+  platform::test::ShutdownSend(pair_.client);
+  EXPECT_EQ(ReadAll(), "");
+}
+
+TEST_F(ServeConnectionTest, ExactlyTheLimitWithoutTerminatorIsReadFurther) {
+  Send("GET /a.txt HTTP/1.1\r\nX: " + std::string(262144 - 24, 'a'));
+  std::this_thread::sleep_for(100ms);
+  Send("\r\n\r\n");
+  EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+}
+
+TEST_F(ServeConnectionTest, OneByteOverTheLimitWithoutTerminatorIsDropped) {
+  Send("GET /a.txt HTTP/1.1\r\nX: " + std::string(262145 - 24, 'a'));
+  EXPECT_EQ(ReadAll(), "");
+  // Dropped for its size, not for the time it took.
+  EXPECT_LT(served_, kHeadDeadline / 2);
+}
+
+TEST_F(ServeConnectionTest, TerminatorInTheChunkThatCrossesTheLimitIsServed) {
+  // 262145 bytes in all: the buffer only passes the limit with the last byte,
+  // which completes the terminator.
+  Send("GET /a.txt HTTP/1.1\r\nX: " + std::string(262141 - 24, 'a') + "\r\n\r\n");
+  EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+}
+
+TEST_F(ServeConnectionTest, SilentPeerIsDroppedAtTheHeadDeadline) {
+  EXPECT_EQ(ReadAll(), "");
+  EXPECT_GE(served_, kHeadDeadline - 100ms);
+  EXPECT_LT(served_, kHeadDeadline + 2s);
+}
+
+TEST_F(ServeConnectionTest, TricklingPeerCannotRenewTheDeadline) {
+  const std::string head = "GET /a.txt HTTP/1.1\r\nX: " + std::string(40, 'a');
+  for (std::size_t i = 0; i < head.size() && !done_; ++i) {
+    if (platform::Send(pair_.client, &head[i], 1) != 1) break;
+    std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_EQ(ReadAll(), "");
+  EXPECT_LT(served_, kHeadDeadline + 2s);
+}
+
+class AnyMethod : public ServeConnectionTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(AnyMethod, GetsTheSameAnswerAsGet) {
+  Send(std::string(GetParam()) + " /a.txt HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, AnyMethod, testing::Values("GET", "HEAD", "POST", "DELETE", "BREW", ""));
+
+}  // namespace
