@@ -1,16 +1,9 @@
 # The asset build step always runs on the build machine: natively it is a
 # target of this build, in a cross build a host-compiled copy of tools/.
 if(CMAKE_CROSSCOMPILING)
-  include(ExternalProject)
-  set(_host_tools_dir ${CMAKE_BINARY_DIR}/host-tools)
-  ExternalProject_Add(host_tools
-    SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
-    BINARY_DIR ${_host_tools_dir}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${_host_tools_dir}/pack_assets)
-  set(ZORVIK_PACK_ASSETS ${_host_tools_dir}/pack_assets)
+  include(${CMAKE_CURRENT_LIST_DIR}/HostProject.cmake)
+  zorvik_host_project(host_tools ${CMAKE_SOURCE_DIR}/tools pack_assets)
+  set(ZORVIK_PACK_ASSETS ${host_tools_PRODUCT})
   set(ZORVIK_PACK_ASSETS_TARGET host_tools)
 else()
   add_subdirectory(tools)

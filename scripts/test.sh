@@ -3,6 +3,7 @@
 # wine64; win32 can only be built and inspected here). Installs what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/install-missing.sh
 
 wine64_path() { command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; }; }
 
@@ -18,20 +19,13 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x8
 command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
 # Not wine32: this kernel cannot run it, and once installed it breaks 64-bit wine too.
 wine64_path >/dev/null || missing+=(wine64)
-if ((${#missing[@]})); then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "missing packages: ${missing[*]} (run as root to install them)" >&2
-    exit 1
-  fi
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+install_missing "${missing[@]}"
 
 # The first wine start creates its prefix; do it once, before tests run in parallel.
 WINEDEBUG=-all "$(wine64_path)" wineboot --init
 
 for preset in native win64 win32; do
-  cmake --preset "$preset"
+  cmake --preset "$preset" -DZORVIK_TESTS=ON
   cmake --build --preset "$preset"
 done
 

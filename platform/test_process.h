@@ -1,0 +1,37 @@
+#pragma once
+
+// Starting the program under test as a child process with its standard
+// output on a pipe; for the end-to-end tests, which run on the build machine.
+
+#include <string>
+#include <vector>
+
+#include "platform/socket.h"
+
+namespace platform::test {
+
+struct Child {
+  int pid = -1;
+  int output = -1;  // read end of the child's standard output
+};
+
+// Starts argv[0] (a path, or a name looked up on PATH) in `directory`, with
+// `pathPrefix` put in front of PATH when it is not empty. Standard error is
+// inherited. pid -1 when it cannot be started.
+Child StartChild(const std::vector<std::string>& argv, const std::string& directory, const std::string& pathPrefix);
+
+// Appends the child's output to `out` until `until` appears in it, the output
+// ends, or `milliseconds` pass. True when `until` was seen, or for an empty
+// `until` when the output ended in time.
+bool ReadChildOutput(Child& child, std::string& out, const std::string& until, int milliseconds);
+
+// The exit status, or -1 when the child has not ended within `milliseconds`.
+int WaitChild(Child& child, int milliseconds);
+
+// Kills the child if it still runs and releases its pipe.
+void StopChild(Child& child);
+
+// A blocking TCP connection to an IPv4 address, or INVALID_SOCKET.
+SOCKET ConnectTo(const char* ipv4, int port);
+
+}  // namespace platform::test

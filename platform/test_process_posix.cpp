@@ -1,0 +1,126 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/test_process.h"
+
+extern char** environ;
+
+namespace platform::test {
+
+namespace {
+
+std::vector<std::string> EnvironmentWithPath(const std::string& pathPrefix) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string(*e).rfind("PATH=", 0) != 0) env.emplace_back(*e);
+  }
+  const char* path = std::getenv("PATH");
+  std::string value = path != nullptr ? path : "/usr/bin:/bin";
+  if (!pathPrefix.empty()) value = pathPrefix + ":" + value;
+  env.push_back("PATH=" + value);
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (auto& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+Child StartChild(const std::vector<std::string>& argv, const std::string& directory, const std::string& pathPrefix) {
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
+  std::vector<std::string> args = argv;
+  std::vector<std::string> env = EnvironmentWithPath(pathPrefix);
+  auto argp = Pointers(args);
+  auto envp = Pointers(env);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (!directory.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  pid_t pid = -1;
+  // The search uses this process's PATH; the child gets the prefixed one.
+  const int rc = ::posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  if (rc != 0) {
+    ::close(pipeEnds[0]);
+    return {};
+  }
+  return Child{pid, pipeEnds[0]};
+}
+
+bool ReadChildOutput(Child& child, std::string& out, const std::string& until, int milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (until.empty() || out.find(until) == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0 || child.output < 0) return false;
+    pollfd p{child.output, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char chunk[4096];
+    const ssize_t n = ::read(child.output, chunk, sizeof chunk);
+    if (n <= 0) return until.empty() || out.find(until) != std::string::npos;
+    out.append(chunk, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+int WaitChild(Child& child, int milliseconds) {
+  if (child.pid < 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+    if (done == child.pid) {
+      child.pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (done < 0 || std::chrono::steady_clock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void StopChild(Child& child) {
+  if (child.pid > 0) {
+    ::kill(child.pid, SIGKILL);
+    int status;
+    ::waitpid(child.pid, &status, 0);
+    child.pid = -1;
+  }
+  if (child.output >= 0) {
+    ::close(child.output);
+    child.output = -1;
+  }
+}
+
+SOCKET ConnectTo(const char* ipv4, int port) {
+  const SOCKET s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return INVALID_SOCKET;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = inet_addr(ipv4);
+  if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(s);
+    return INVALID_SOCKET;
+  }
+  return s;
+}
+
+}  // namespace platform::test

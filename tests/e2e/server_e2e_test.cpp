@@ -1,0 +1,500 @@
+// The built program, started as a user would start it, driven over real
+// sockets by a client that can send any bytes. The same tests run against
+// the native program and against the Windows one under an emulator.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/socket.h"
+#include "platform/test_process.h"
+#include "platform/test_support.h"
+#include "tests/console_texts.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::test::Child;
+
+struct Target {
+  std::string program;     // the program with its compiled-in UI
+  std::string devProgram;  // the same program built without assets
+  std::string emulator;    // empty for a native program
+  fs::path dist;           // the UI files the program carries
+};
+Target g_target;
+
+namespace {
+
+// The emulator's first start of a program is slow; a native one starts at once.
+constexpr int kStartMilliseconds = 60000;
+const std::string kScoresLine = "[ok] 成绩保存在浏览器本机，不会上传；关闭本窗口即退出程序\n";
+const std::string kBanner = "Zorvik · 单机版 0.3.1\n--------------------------------------------\n";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+fs::path ScratchDir(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("zorvik-e2e-" + name + "-" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+// A Windows program's text-mode output ends its lines with "\r\n".
+std::string ConsoleText(std::string bytes) {
+  if (g_target.emulator.empty()) return bytes;
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+  }
+  return text;
+}
+
+std::string Response(const std::string& statusLine, const std::string& type, const std::string& body) {
+  return "HTTP/1.1 " + statusLine + "\r\nContent-Type: " + type + "\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n" + body;
+}
+
+struct Running {
+  Child child;
+  std::string output;  // console bytes as the program wrote them
+  int port = -1;
+  bool started = false;
+};
+
+Running Start(const std::string& program, const std::vector<std::string>& args, const fs::path& directory = {},
+              const std::string& pathPrefix = {}) {
+  std::vector<std::string> argv;
+  if (!g_target.emulator.empty()) argv.push_back(g_target.emulator);
+  argv.push_back(program);
+  argv.insert(argv.end(), args.begin(), args.end());
+  Running r;
+  r.child = platform::test::StartChild(argv, directory.string(), pathPrefix);
+  std::string scores = kScoresLine;
+  if (!g_target.emulator.empty()) scores.insert(scores.size() - 1, "\r");
+  r.started = platform::test::ReadChildOutput(r.child, r.output, scores, kStartMilliseconds);
+  const std::string marker = "http://127.0.0.1:";
+  const std::size_t at = r.output.find(marker);
+  if (at != std::string::npos) r.port = std::atoi(r.output.c_str() + at + marker.size());
+  return r;
+}
+
+// What a program that ends by itself wrote, and its exit status.
+std::pair<std::string, int> RunToEnd(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> argv;
+  if (!g_target.emulator.empty()) argv.push_back(g_target.emulator);
+  argv.push_back(program);
+  argv.insert(argv.end(), args.begin(), args.end());
+  Child child = platform::test::StartChild(argv, {}, {});
+  std::string out;
+  platform::test::ReadChildOutput(child, out, {}, kStartMilliseconds);
+  const int status = platform::test::WaitChild(child, kStartMilliseconds);
+  platform::test::StopChild(child);
+  return {ConsoleText(out), status};
+}
+
+// Everything the server sends on one connection until it closes.
+std::string Exchange(int port, const std::string& request, const char* address = "127.0.0.1") {
+  const SOCKET s = platform::test::ConnectTo(address, port);
+  if (s == INVALID_SOCKET) return "<no connection>";
+  platform::SetReceiveTimeout(s, 30000);
+  if (!request.empty()) platform::Send(s, request.data(), static_cast<int>(request.size()));
+  std::string got;
+  char chunk[8192];
+  for (int n; (n = platform::Recv(s, chunk, sizeof chunk)) > 0;) got.append(chunk, n);
+  platform::CloseSocket(s);
+  return got;
+}
+
+std::string Get(int port, const std::string& path, const char* address = "127.0.0.1") {
+  return Exchange(port, "GET " + path + " HTTP/1.1\r\nHost: localhost\r\n\r\n", address);
+}
+
+std::string Body(const std::string& response) {
+  const std::size_t end = response.find("\r\n\r\n");
+  return end == std::string::npos ? std::string() : response.substr(end + 4);
+}
+
+// A port that was free a moment ago.
+int FreePort() {
+  const SOCKET s = platform::OpenTcpSocket();
+  platform::BindIPv4(s, false, 0);
+  const int port = platform::LocalPort(s);
+  platform::CloseSocket(s);
+  return port;
+}
+
+struct Occupied {
+  SOCKET socket;
+  int port;
+};
+
+Occupied Occupy(int port = 0) {
+  const SOCKET s = platform::OpenTcpSocket();
+  EXPECT_TRUE(platform::BindIPv4(s, false, static_cast<std::uint16_t>(port)));
+  EXPECT_TRUE(platform::Listen(s, 4));
+  return {s, platform::LocalPort(s)};
+}
+
+std::string StatusLines(int port) {
+  return kBanner + "[ok] 服务已启动：http://127.0.0.1:" + std::to_string(port) +
+         "/\n[ok] 界面已内嵌：3 项资源（不需要 dist/ 目录）\n" + kScoresLine;
+}
+
+// One program serves every test of this suite, from a web root whose files
+// overlap the compiled-in ones.
+class ServedRequests : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = new fs::path(ScratchDir("root"));
+    WriteFile(*root_ / "index.html", "disk page");
+    WriteFile(*root_ / "notes.txt", "notes from disk");
+    WriteFile(*root_ / "sub" / "page.html", "<p>sub</p>");
+    WriteFile(*root_ / "zero.css", "");
+    WriteFile(root_->parent_path() / (root_->filename().string() + "-secret.txt"), "secret");
+    server_ = new Running(Start(g_target.program, {"-n", "0", root_->string()}));
+  }
+  static void TearDownTestSuite() {
+    platform::test::StopChild(server_->child);
+    std::error_code ec;
+    fs::remove(root_->parent_path() / (root_->filename().string() + "-secret.txt"), ec);
+    fs::remove_all(*root_, ec);
+    delete server_;
+    delete root_;
+  }
+  void SetUp() override { ASSERT_TRUE(server_->started) << server_->output; }
+
+  static int Port() { return server_->port; }
+  static std::string Page() {
+    return Response("200 OK", "text/html; charset=utf-8", ReadFile(g_target.dist / "index.html"));
+  }
+  static std::string Nothing() { return ""; }
+
+  static fs::path* root_;
+  static Running* server_;
+};
+fs::path* ServedRequests::root_;
+Running* ServedRequests::server_;
+
+TEST_F(ServedRequests, RootGetsTheCompiledInPage) { EXPECT_EQ(Get(Port(), "/"), Page()); }
+
+TEST_F(ServedRequests, CompiledInAssetsAreServedWithTheirTypes) {
+  EXPECT_EQ(Get(Port(), "/assets/index-BriLZoa8.js"),
+            Response("200 OK", "application/javascript; charset=utf-8",
+                     ReadFile(g_target.dist / "assets" / "index-BriLZoa8.js")));
+  EXPECT_EQ(Get(Port(), "/assets/index-DVmiajwl.css?v=1"),
+            Response("200 OK", "text/css; charset=utf-8", ReadFile(g_target.dist / "assets" / "index-DVmiajwl.css")));
+}
+
+TEST_F(ServedRequests, AssetTakesPrecedenceOverTheDisk) { EXPECT_EQ(Get(Port(), "/index.html"), Page()); }
+
+TEST_F(ServedRequests, FilesBelowTheWebRootAreServed) {
+  EXPECT_EQ(Get(Port(), "/notes.txt"), Response("200 OK", "application/octet-stream", "notes from disk"));
+  EXPECT_EQ(Get(Port(), "/sub/page.html"), Response("200 OK", "text/html; charset=utf-8", "<p>sub</p>"));
+}
+
+TEST_F(ServedRequests, ZeroByteFileAndMissingPathGetTheNotFoundPage) {
+  for (const char* path : {"/zero.css", "/missing", "/sub/"}) {
+    const std::string got = Get(Port(), path);
+    EXPECT_EQ(got.rfind("HTTP/1.1 404 Not Found\r\nContent-Type: text/html; charset=utf-8\r\n", 0), 0u) << path;
+    EXPECT_NE(Body(got).find(std::string("<b>") + path + "</b>"), std::string::npos) << got;
+  }
+}
+
+TEST_F(ServedRequests, NotFoundPageEscapesThePath) {
+  const std::string got = Get(Port(), "/<script>&\"'");
+  EXPECT_NE(got.find("<b>/&lt;script&gt;&amp;&quot;&#39;</b>"), std::string::npos) << got;
+}
+
+TEST_F(ServedRequests, PathsOutOfTheWebRootOpenNothing) {
+  const std::string beside = "/../" + root_->filename().string() + "-secret.txt";
+  for (const std::string& path : {beside, std::string("/..\\") + root_->filename().string() + "-secret.txt",
+                                   std::string("/%2e%2e/") + root_->filename().string() + "-secret.txt"}) {
+    const std::string got = Get(Port(), path);
+    EXPECT_EQ(got.find("secret\r\n"), std::string::npos);
+    EXPECT_EQ(got.rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u) << path;
+  }
+}
+
+TEST_F(ServedRequests, AnyMethodGetsTheAnswerOfGet) {
+  const std::string expected = Response("200 OK", "application/octet-stream", "notes from disk");
+  for (const char* method : {"HEAD", "POST", "OPTIONS", "BREW"}) {
+    EXPECT_EQ(Exchange(Port(), std::string(method) + " /notes.txt HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc"), expected)
+        << method;
+  }
+}
+
+TEST_F(ServedRequests, HeadSentOneByteAtATime) {
+  const SOCKET s = platform::test::ConnectTo("127.0.0.1", Port());
+  ASSERT_NE(s, INVALID_SOCKET);
+  platform::SetReceiveTimeout(s, 30000);
+  for (char c : std::string("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n")) {
+    platform::Send(s, &c, 1);
+    std::this_thread::sleep_for(2ms);
+  }
+  std::string got;
+  char chunk[8192];
+  for (int n; (n = platform::Recv(s, chunk, sizeof chunk)) > 0;) got.append(chunk, n);
+  platform::CloseSocket(s);
+  EXPECT_EQ(got, Page());
+}
+
+// Sends the parts with a pause between them and gives all that comes back.
+std::string SendInParts(int port, const std::vector<std::string>& parts, bool endSending = false) {
+  const SOCKET s = platform::test::ConnectTo("127.0.0.1", port);
+  if (s == INVALID_SOCKET) return "<no connection>";
+  platform::SetReceiveTimeout(s, 30000);
+  for (const auto& part : parts) {
+    platform::Send(s, part.data(), static_cast<int>(part.size()));
+    std::this_thread::sleep_for(100ms);
+  }
+  if (endSending) platform::test::ShutdownSend(s);
+  std::string got;
+  char chunk[8192];
+  for (int n; (n = platform::Recv(s, chunk, sizeof chunk)) > 0;) got.append(chunk, n);
+  platform::CloseSocket(s);
+  return got;
+}
+
+TEST_F(ServedRequests, TerminatorSplitAcrossSegments) {
+  EXPECT_EQ(SendInParts(Port(), {"GET / HTTP/1.1\r\nHost: localhost\r\n", "\r\n"}), Page());
+}
+
+TEST_F(ServedRequests, BareLineFeedHeadNeverCompletes) {
+  EXPECT_EQ(SendInParts(Port(), {"GET / HTTP/1.1\nHost: localhost\n\n"}, true), Nothing());
+  EXPECT_EQ(Get(Port(), "/"), Page());
+}
+
+TEST_F(ServedRequests, HeadLimit) {
+  const std::string line = "GET / HTTP/1.1\r\nX: ";
+  // Exactly the limit without a terminator is read further.
+  EXPECT_EQ(SendInParts(Port(), {line + std::string(262144 - line.size(), 'a'), "\r\n\r\n"}), Page());
+  // One byte past it without a terminator is dropped.
+  EXPECT_EQ(SendInParts(Port(), {line + std::string(262145 - line.size(), 'a')}), Nothing());
+  // A terminator that ends in the chunk crossing the limit is served.
+  EXPECT_EQ(SendInParts(Port(), {line + std::string(262141 - line.size(), 'a') + "\r\n\r\n"}), Page());
+  EXPECT_EQ(Get(Port(), "/"), Page());
+}
+
+TEST_F(ServedRequests, PipelinedBytesAfterTheHeadAreIgnored) {
+  EXPECT_EQ(Exchange(Port(), "GET /notes.txt HTTP/1.1\r\n\r\nGET / HTTP/1.1\r\n\r\nGET / HTTP/1.1\r\n\r\n"),
+            Response("200 OK", "application/octet-stream", "notes from disk"));
+}
+
+TEST_F(ServedRequests, PeerThatClosesEarlyGetsNothingAndTheNextIsServed) {
+  platform::CloseSocket(platform::test::ConnectTo("127.0.0.1", Port()));
+  const SOCKET s = platform::test::ConnectTo("127.0.0.1", Port());
+  platform::Send(s, "GET / HT", 8);
+  platform::CloseSocket(s);
+  EXPECT_EQ(Get(Port(), "/"), Page());
+}
+
+TEST_F(ServedRequests, SilentPeerIsDroppedAndTheNextClientServed) {
+  const SOCKET silent = platform::test::ConnectTo("127.0.0.1", Port());
+  ASSERT_NE(silent, INVALID_SOCKET);
+  std::this_thread::sleep_for(200ms);  // the server is now waiting on the silent peer
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Get(Port(), "/"), Page());
+  const auto waited = std::chrono::steady_clock::now() - start;
+  platform::SetReceiveTimeout(silent, 30000);
+  char byte;
+  EXPECT_LE(platform::Recv(silent, &byte, 1), 0);
+  platform::CloseSocket(silent);
+  EXPECT_GT(waited, 3s);  // it was answered after the silent peer's deadline, not before
+  EXPECT_LT(waited, 20s);
+}
+
+TEST_F(ServedRequests, NothingIsPrintedForRequests) {
+  std::string more;
+  platform::test::ReadChildOutput(server_->child, more, "\n", 300);
+  EXPECT_EQ(more, "");
+}
+
+// Console, options and start-up, each run in a program of its own.
+
+TEST(Console, BannerAndStatusLines) {
+  Running r = Start(g_target.program, {"--no-browser"});
+  ASSERT_TRUE(r.started) << r.output;
+  EXPECT_EQ(ConsoleText(r.output), StatusLines(r.port));
+  EXPECT_EQ(Get(r.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  platform::test::StopChild(r.child);
+}
+
+TEST(Console, VersionAndUsageEndTheProgram) {
+  const std::pair<std::string, int> version{kVersionLine, 0}, usage{kUsage, 0};
+  EXPECT_EQ(RunToEnd(g_target.program, {"--version"}), version);
+  EXPECT_EQ(RunToEnd(g_target.program, {"-v", "8080"}), version);
+  EXPECT_EQ(RunToEnd(g_target.program, {"--help"}), usage);
+  EXPECT_EQ(RunToEnd(g_target.program, {"-n", "-h", "--version"}), usage);
+}
+
+TEST(Console, OccupiedPortWarnsAndBindsAFreeOne) {
+  const Occupied taken = Occupy();
+  Running r = Start(g_target.program, {"-n", std::to_string(taken.port)});
+  ASSERT_TRUE(r.started) << r.output;
+  const std::string warn = "[warn] 端口 " + std::to_string(taken.port) + " 已被占用，改为随机分配一个空闲端口\n";
+  EXPECT_EQ(ConsoleText(r.output), kBanner + warn + StatusLines(r.port).substr(kBanner.size()));
+  EXPECT_NE(r.port, taken.port);
+  EXPECT_EQ(Get(r.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  platform::test::StopChild(r.child);
+  platform::CloseSocket(taken.socket);
+}
+
+TEST(Console, PortTextKeepsOnlyItsLow16BitsForTheSocket) {
+  const int port = FreePort();
+  Running r = Start(g_target.program, {"-n", std::to_string(port + 65536)});
+  ASSERT_TRUE(r.started) << r.output;
+  EXPECT_EQ(r.port, port);
+  EXPECT_EQ(ConsoleText(r.output), StatusLines(port));
+  platform::test::StopChild(r.child);
+
+  // When taken, the warning names the port as it was given.
+  const Occupied taken = Occupy();
+  Running w = Start(g_target.program, {"-n", std::to_string(taken.port + 65536)});
+  ASSERT_TRUE(w.started) << w.output;
+  EXPECT_NE(ConsoleText(w.output).find("[warn] 端口 " + std::to_string(taken.port + 65536) + " 已被占用"),
+            std::string::npos)
+      << w.output;
+  platform::test::StopChild(w.child);
+  platform::CloseSocket(taken.socket);
+}
+
+TEST(Console, Port65536BindsAFreePortWithoutAWarning) {
+  Running r = Start(g_target.program, {"-n", "65536"});
+  ASSERT_TRUE(r.started) << r.output;
+  EXPECT_EQ(ConsoleText(r.output), StatusLines(r.port));
+  EXPECT_GT(r.port, 0);
+  platform::test::StopChild(r.child);
+}
+
+TEST(Console, LanModeListensOnEveryInterfaceButNamesLoopback) {
+  Running r = Start(g_target.program, {"--lan", "-n"});
+  ASSERT_TRUE(r.started) << r.output;
+  const std::string port = std::to_string(r.port);
+  EXPECT_EQ(ConsoleText(r.output), kBanner + "[ok] 服务已启动：http://127.0.0.1:" + port +
+                                       "/\n[ok] 界面已内嵌：3 项资源（不需要 dist/ 目录）\n"
+                                       "[ok] 局域网模式：同网段设备可访问 http://<本机IP>:" +
+                                       port + "/\n" + kScoresLine);
+  // 127.0.0.2 reaches only a socket bound to every interface.
+  EXPECT_EQ(Get(r.port, "/", "127.0.0.2").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  platform::test::StopChild(r.child);
+
+  Running local = Start(g_target.program, {"-n"});
+  ASSERT_TRUE(local.started) << local.output;
+  EXPECT_EQ(Get(local.port, "/", "127.0.0.2"), "<no connection>");
+  platform::test::StopChild(local.child);
+}
+
+TEST(Console, WebRootBesideTheExecutable) {
+  const fs::path app = ScratchDir("app");
+  const fs::path copy = app / fs::path(g_target.program).filename();
+  fs::copy_file(g_target.program, copy);
+  WriteFile(app / "dist" / "beside.txt", "found beside the program");
+  const fs::path elsewhere = ScratchDir("cwd");
+  Running r = Start(copy.string(), {"-n"}, elsewhere);
+  ASSERT_TRUE(r.started) << r.output;
+  EXPECT_EQ(Get(r.port, "/beside.txt"), Response("200 OK", "application/octet-stream", "found beside the program"));
+  platform::test::StopChild(r.child);
+  fs::remove_all(app);
+  fs::remove_all(elsewhere);
+}
+
+class BrowserLaunch : public testing::Test {
+ protected:
+  void SetUp() override {
+    bin_ = ScratchDir("bin");
+    log_ = bin_ / "opened.log";
+    WriteFile(bin_ / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log_.string() + "'\n");
+    fs::permissions(bin_ / "xdg-open", fs::perms::owner_all);
+  }
+  void TearDown() override { fs::remove_all(bin_); }
+
+  fs::path bin_, log_;
+};
+
+TEST_F(BrowserLaunch, OpensTheServersUrlAsOneArgument) {
+  Running r = Start(g_target.program, {}, {}, bin_.string());
+  ASSERT_TRUE(r.started) << r.output;
+  for (int i = 0; i < 300 && !fs::exists(log_); ++i) std::this_thread::sleep_for(100ms);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(ReadFile(log_), "http://127.0.0.1:" + std::to_string(r.port) + "/\n");
+  platform::test::StopChild(r.child);
+}
+
+TEST_F(BrowserLaunch, NoBrowserOptionsKeepItClosed) {
+  for (const char* option : {"-n", "--no-browser"}) {
+    Running r = Start(g_target.program, {option}, {}, bin_.string());
+    ASSERT_TRUE(r.started) << r.output;
+    EXPECT_EQ(Get(r.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    std::this_thread::sleep_for(2s);
+    EXPECT_FALSE(fs::exists(log_)) << option;
+    platform::test::StopChild(r.child);
+  }
+}
+
+// The build without assets: development mode.
+
+TEST(DevelopmentMode, MissingPageIsReportedAndTheDiskServes) {
+  const fs::path root = ScratchDir("dev");
+  WriteFile(root / "notes.txt", "dev notes");
+  fs::create_directories(root / "sub" / "index.html");
+  for (const std::string& webRoot : {root.string(), (root / "sub").string(), std::string("*")}) {
+    Running r = Start(g_target.devProgram, {"-n", "0", webRoot});
+    ASSERT_TRUE(r.started) << r.output;
+    EXPECT_EQ(ConsoleText(r.output), kBanner + "[ok] 服务已启动：http://127.0.0.1:" + std::to_string(r.port) +
+                                         "/\n[!!] 界面文件没找到：" + webRoot + "/index.html（开发模式）\n" +
+                                         kScoresLine);
+    if (webRoot == root.string()) {
+      EXPECT_EQ(Get(r.port, "/notes.txt"), Response("200 OK", "application/octet-stream", "dev notes"));
+      EXPECT_EQ(Get(r.port, "/").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
+      EXPECT_EQ(Get(r.port, "/assets/index-BriLZoa8.js").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
+    }
+    platform::test::StopChild(r.child);
+  }
+  fs::remove_all(root);
+}
+
+TEST(DevelopmentMode, PageOnDiskIsServedWithoutAWarning) {
+  const fs::path root = ScratchDir("devpage");
+  WriteFile(root / "index.html", "<h1>dev</h1>");
+  Running r = Start(g_target.devProgram, {"-n", "0", root.string()});
+  ASSERT_TRUE(r.started) << r.output;
+  EXPECT_EQ(ConsoleText(r.output), kBanner + "[ok] 服务已启动：http://127.0.0.1:" + std::to_string(r.port) + "/\n" +
+                                       kScoresLine);
+  EXPECT_EQ(Get(r.port, "/"), Response("200 OK", "text/html; charset=utf-8", "<h1>dev</h1>"));
+  platform::test::StopChild(r.child);
+  fs::remove_all(root);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--program") g_target.program = argv[i + 1];
+    if (flag == "--dev-program") g_target.devProgram = argv[i + 1];
+    if (flag == "--emulator") g_target.emulator = argv[i + 1];
+    if (flag == "--dist") g_target.dist = argv[i + 1];
+  }
+  const bool listing = GTEST_FLAG_GET(list_tests);
+  if (!listing && (g_target.program.empty() || g_target.devProgram.empty() || g_target.dist.empty())) {
+    std::fprintf(stderr, "usage: %s --program P --dev-program P --dist DIR [--emulator E]\n", argv[0]);
+    return 2;
+  }
+  return RUN_ALL_TESTS();
+}
