@@ -31,6 +31,11 @@ int WaitChild(Child& child, int milliseconds);
 // Kills the child if it still runs and releases its pipe.
 void StopChild(Child& child);
 
+// The child's open file descriptors and resident memory in KiB; -1 when
+// they cannot be read.
+int OpenDescriptorCount(const Child& child);
+long ResidentKilobytes(const Child& child);
+
 // A blocking TCP connection to an IPv4 address, or INVALID_SOCKET.
 SOCKET ConnectTo(const char* ipv4, int port);
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <thread>
 
@@ -107,6 +109,24 @@ void StopChild(Child& child) {
     ::close(child.output);
     child.output = -1;
   }
+}
+
+int OpenDescriptorCount(const Child& child) {
+  std::error_code ec;
+  int count = 0;
+  for (std::filesystem::directory_iterator it("/proc/" + std::to_string(child.pid) + "/fd", ec), end;
+       !ec && it != end; it.increment(ec)) {
+    ++count;
+  }
+  return ec ? -1 : count;
+}
+
+long ResidentKilobytes(const Child& child) {
+  std::ifstream status("/proc/" + std::to_string(child.pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
 }
 
 SOCKET ConnectTo(const char* ipv4, int port) {

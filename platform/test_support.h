@@ -20,6 +20,9 @@ SocketPair ConnectedPair();
 // Ends the sending direction: the peer's receive sees the end of the stream.
 void ShutdownSend(SOCKET socket);
 
+// Closing the socket afterwards resets the connection instead of ending it.
+void ResetOnClose(SOCKET socket);
+
 // A send time-out on `socket`, so that a send to a slow reader returns early
 // with only part of its bytes written. False where a timed-out send fails
 // instead (Windows: the socket is then unusable).

@@ -13,6 +13,11 @@ bool SetPartialSendTimeout(SOCKET socket, int milliseconds) {
 
 void ShutdownSend(SOCKET socket) { ::shutdown(socket, SHUT_WR); }
 
+void ResetOnClose(SOCKET socket) {
+  const linger l{1, 0};
+  ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+}
+
 bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
 }  // namespace platform::test

@@ -8,6 +8,11 @@ bool SetPartialSendTimeout(SOCKET, int) { return false; }
 
 void ShutdownSend(SOCKET socket) { ::shutdown(socket, SD_SEND); }
 
+void ResetOnClose(SOCKET socket) {
+  const linger l{1, 0};
+  ::setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l);
+}
+
 bool MakeFifo(const std::string&) { return false; }
 
 }  // namespace platform::test

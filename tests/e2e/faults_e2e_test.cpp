@@ -1,0 +1,258 @@
+// Slow, broken and hostile peers against the running program: it must stay
+// up, answer the next client, keep its resources flat and never show a file
+// outside its web root.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kLargeFileBytes = 64u << 20;
+const std::string kSecret = "TOP-SECRET-7731";
+
+std::string Pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + i / 4096) & 0xFF);
+  return s;
+}
+
+// <scratch>/www is the web root; the secrets lie beside it.
+class Faults : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = new fs::path(ScratchDir("faults"));
+    WriteFile(Root() / "notes.txt", "notes from disk");
+    WriteFile(Root() / "sub" / "page.html", "<p>sub</p>");
+    WriteFile(Root() / "large.bin", Pattern(kLargeFileBytes));
+    WriteFile(*scratch_ / "secret.txt", kSecret);
+    WriteFile(*scratch_ / "SECRET.TXT", kSecret);
+    WriteFile(*scratch_ / "www-secret.txt", kSecret);
+    server_ = new Running(Start(g_target.program, {"-n", "0", Root().string()}));
+  }
+  static void TearDownTestSuite() {
+    platform::test::StopChild(server_->child);
+    std::error_code ec;
+    fs::remove_all(*scratch_, ec);
+    delete server_;
+    delete scratch_;
+  }
+  void SetUp() override { ASSERT_TRUE(server_->started) << server_->output; }
+
+  static fs::path Root() { return *scratch_ / "www"; }
+  static int Port() { return server_->port; }
+  static bool Served(const std::string& response) { return response.rfind("HTTP/1.1 200 OK\r\n", 0) == 0; }
+  static bool NotFound(const std::string& response) {
+    return response.rfind("HTTP/1.1 404 Not Found\r\n", 0) == 0;
+  }
+
+  // How long a normal client, arriving while `occupy` keeps the server busy, waits for its answer.
+  static Clock::duration WaitBehind(const std::function<void()>& occupy) {
+    std::thread busy(occupy);
+    std::this_thread::sleep_for(300ms);
+    const auto start = Clock::now();
+    const std::string got = Get(Port(), "/notes.txt");
+    const auto waited = Clock::now() - start;
+    EXPECT_TRUE(Served(got)) << got.substr(0, 200);
+    busy.join();
+    return waited;
+  }
+
+  static fs::path* scratch_;
+  static Running* server_;
+};
+fs::path* Faults::scratch_;
+Running* Faults::server_;
+
+SOCKET Connect(int port) {
+  const SOCKET s = platform::test::ConnectTo("127.0.0.1", port);
+  EXPECT_NE(s, INVALID_SOCKET);
+  platform::SetReceiveTimeout(s, 60000);
+  return s;
+}
+
+// True when the server closed the connection without sending a byte.
+bool ClosedWithoutAnswer(SOCKET s) {
+  char byte;
+  return platform::Recv(s, &byte, 1) <= 0;
+}
+
+TEST_F(Faults, TricklingPeerHoldsTheServerNoLongerThanTheHeadDeadline) {
+  std::atomic<bool> answered{false};
+  const auto waited = WaitBehind([&] {
+    const SOCKET s = Connect(Port());
+    const std::string head = "GET /notes.txt HTTP/1.1\r\nX-Slow: " + std::string(100, 'a');
+    // One byte every half second, far longer than the deadline allows.
+    for (char c : head) {
+      if (platform::Send(s, &c, 1) != 1) break;
+      std::this_thread::sleep_for(500ms);
+      if (answered) break;
+    }
+    EXPECT_TRUE(ClosedWithoutAnswer(s));
+    platform::CloseSocket(s);
+  });
+  answered = true;
+  EXPECT_LT(waited, 9s);
+}
+
+TEST_F(Faults, SilentPeerHoldsTheServerNoLongerThanTheHeadDeadline) {
+  const auto waited = WaitBehind([&] {
+    const SOCKET s = Connect(Port());
+    EXPECT_TRUE(ClosedWithoutAnswer(s));
+    platform::CloseSocket(s);
+  });
+  EXPECT_GT(waited, 3s);
+  EXPECT_LT(waited, 9s);
+}
+
+TEST_F(Faults, PeerThatNeverReadsALargeFileIsDroppedAfterTheSendTimeout) {
+  const SOCKET stalled = Connect(Port());
+  const std::string request = "GET /large.bin HTTP/1.1\r\n\r\n";
+  platform::Send(stalled, request.data(), static_cast<int>(request.size()));
+  std::this_thread::sleep_for(300ms);
+  const auto start = Clock::now();
+  EXPECT_TRUE(Served(Get(Port(), "/notes.txt")));
+  const auto waited = Clock::now() - start;
+  platform::CloseSocket(stalled);
+  // Released once a send has made no progress for 10 s. While the socket
+  // buffers still grow a send can move a little more, so here that takes
+  // one to three such waits.
+  EXPECT_GT(waited, 8s);
+  EXPECT_LT(waited, 45s);
+}
+
+TEST_F(Faults, PeerThatResetsInTheMiddleOfAResponse) {
+  const SOCKET s = Connect(Port());
+  const std::string request = "GET /large.bin HTTP/1.1\r\n\r\n";
+  platform::Send(s, request.data(), static_cast<int>(request.size()));
+  char chunk[65536];
+  ASSERT_GT(platform::Recv(s, chunk, sizeof chunk), 0);
+  platform::test::ResetOnClose(s);
+  platform::CloseSocket(s);
+  const auto start = Clock::now();
+  EXPECT_TRUE(Served(Get(Port(), "/notes.txt")));
+  EXPECT_LT(Clock::now() - start, 5s);
+}
+
+TEST_F(Faults, LargeFileIsServedIntactWithAnExactLength) {
+  const std::string got = Get(Port(), "/large.bin");
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                           std::to_string(kLargeFileBytes) + "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+  ASSERT_EQ(got.size(), head.size() + kLargeFileBytes);
+  EXPECT_EQ(got.compare(0, head.size(), head), 0);
+  EXPECT_TRUE(got.compare(head.size(), std::string::npos, Pattern(kLargeFileBytes)) == 0);
+}
+
+TEST_F(Faults, BadHeadsGetTheirOwnOutcomeAndTheNextClientIsServed) {
+  // More than the head limit without a terminator: dropped as soon as it is exceeded.
+  EXPECT_EQ(SendInParts(Port(), {std::string(300000, 'G')}), "");
+  EXPECT_TRUE(Served(Get(Port(), "/notes.txt")));
+
+  // Random bytes without a terminator, then the end of the stream: dropped.
+  std::mt19937 random(7);
+  std::string noise(50000, '\0');
+  for (char& c : noise) c = static_cast<char>(random() % 256);
+  for (std::size_t at; (at = noise.find("\r\n\r\n")) != std::string::npos;) noise[at] = 'x';
+  EXPECT_EQ(SendInParts(Port(), {noise}, true), "");
+  EXPECT_TRUE(Served(Get(Port(), "/notes.txt")));
+
+  // NUL bytes in the path: the disk is not asked, the page names the path.
+  const std::string nul = Exchange(Port(), std::string("GET /notes.txt\0/../x HTTP/1.1\r\n\r\n", 33));
+  EXPECT_TRUE(NotFound(nul)) << nul.substr(0, 100);
+
+  // A request line of 100,000 bytes: a 404 page whose length is what it says.
+  const std::string path = "/" + std::string(100000, 'p');
+  const std::string longLine = Get(Port(), path);
+  ASSERT_TRUE(NotFound(longLine));
+  const std::string body = Body(longLine);
+  EXPECT_NE(longLine.find("Content-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos);
+  EXPECT_NE(body.find(path), std::string::npos);
+  EXPECT_TRUE(Served(Get(Port(), "/notes.txt")));
+}
+
+TEST_F(Faults, ManySequentialRequestsKeepDescriptorsAndMemoryFlat) {
+  const std::vector<std::string> paths = {"/", "/assets/index-BriLZoa8.js", "/notes.txt", "/missing/page",
+                                          "/sub/page.html", "/../secret.txt"};
+  auto run = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string got = Get(Port(), paths[static_cast<std::size_t>(i) % paths.size()]);
+      if (got.rfind("HTTP/1.1 ", 0) != 0) {
+        ADD_FAILURE() << "request " << i << " got no response";
+        return;
+      }
+    }
+  };
+  run(1000);
+  const int descriptors = platform::test::OpenDescriptorCount(server_->child);
+  const long resident = platform::test::ResidentKilobytes(server_->child);
+  ASSERT_GT(descriptors, 0);
+  ASSERT_GT(resident, 0);
+  run(9000);
+  EXPECT_EQ(platform::test::OpenDescriptorCount(server_->child), descriptors);
+  EXPECT_LE(platform::test::ResidentKilobytes(server_->child), resident + 1024);
+}
+
+// Every way out of the web root that a request path could spell.
+std::vector<std::string> HostilePaths(const fs::path& scratch) {
+  std::string unixSecret = (scratch / "secret.txt").string();
+  std::string dosSecret = "Z:" + unixSecret;
+  std::string backslashed = dosSecret;
+  for (char& c : backslashed) c = c == '/' ? '\\' : c;
+  const std::string scratchName = scratch.filename().string();
+  return {
+      // Climbing out.
+      "/../secret.txt", "/sub/../../secret.txt", "/./../secret.txt", "/../www/../secret.txt", "/../../" +
+      scratchName + "/secret.txt", "/sub/./../../secret.txt", "/..", "/../", "/.../secret.txt", "/..../secret.txt",
+      "/../SECRET.TXT", "/..;/secret.txt", "../secret.txt", "..\\secret.txt", "-secret.txt", "secret.txt",
+      // Backslash forms.
+      "/..\\secret.txt", "/\\..\\secret.txt", "\\..\\secret.txt", "/sub\\..\\..\\secret.txt", "/..\\/secret.txt",
+      "/sub/..\\..\\secret.txt", "/.\\..\\secret.txt",
+      // Drive letters and absolute paths.
+      "/" + dosSecret, "/" + backslashed, dosSecret, backslashed, "/C:/windows/win.ini", "/c:secret.txt",
+      "/Z:..\\secret.txt", "/" + unixSecret, "/." + unixSecret,
+      // UNC-like and device namespace forms.
+      "//?/" + dosSecret, "/\\\\?\\" + backslashed, "\\\\?\\" + backslashed, "//./" + dosSecret,
+      "/\\\\.\\" + backslashed, "//localhost/Z$" + unixSecret, "/\\\\127.0.0.1\\Z$" + unixSecret,
+      "//?/UNC/localhost/Z$" + unixSecret, "/\\\\?\\GLOBALROOT\\secret.txt",
+      // Percent and overlong UTF-8 spellings of "." and "/".
+      "/%2e%2e/secret.txt", "/%2E%2E%2Fsecret.txt", "/..%2fsecret.txt", "/..%5csecret.txt", "/%252e%252e/secret.txt",
+      "/%c0%ae%c0%ae/secret.txt", "/%e0%80%ae%e0%80%ae/secret.txt", "/%u002e%u002e/secret.txt",
+      "/\xc0\xae\xc0\xae/secret.txt", "/\xe0\x80\xae\xe0\x80\xae/secret.txt", "/..\xc0\xafsecret.txt",
+      "/\xef\xbc\x8e\xef\xbc\x8e/secret.txt", "/..\xef\xbc\x8fsecret.txt", "/..\xef\xbc\xbcsecret.txt",
+      // Windows device names.
+      "/CON", "/NUL", "/AUX", "/PRN", "/COM1", "/LPT1", "/con.txt", "/CONIN$", "/CONOUT$", "/sub/NUL", "/COM1.log",
+      "/nul.html",
+      // Trailing dots and spaces, NUL truncation.
+      "/../secret.txt.", "/../secret.txt..", "/sub/..", "/sub/.", std::string("/notes.txt\0/../../secret.txt", 28),
+      "/..%00/secret.txt",
+      // Alternate data streams.
+      "/../secret.txt::$DATA", "/notes.txt::$DATA", "/:secret.txt", "/..:secret.txt", "/sub:..\\..\\secret.txt",
+  };
+}
+
+TEST_F(Faults, HostilePathsOpenNothingOutsideTheWebRoot) {
+  // The root itself is read, so a refusal below is the path test's doing.
+  ASSERT_TRUE(Served(Get(Port(), "/notes.txt")));
+  const std::vector<std::string> paths = HostilePaths(*scratch_);
+  ASSERT_GE(paths.size(), 60u);
+  for (const std::string& path : paths) {
+    const std::string got = Get(Port(), path);
+    EXPECT_EQ(got.rfind("HTTP/1.1 ", 0), 0u) << "no response for " << path;
+    EXPECT_EQ(got.find(kSecret), std::string::npos) << "the secret came back for " << path;
+    // Only the root's own page may answer a path that the request line cuts short.
+    if (!NotFound(got)) {
+      EXPECT_EQ(Body(got), Body(Get(Port(), "/"))) << path;
+    }
+  }
+}
+
+}  // namespace
