@@ -19,7 +19,15 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x8
 command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
 # Not wine32: this kernel cannot run it, and once installed it breaks 64-bit wine too.
 wine64_path >/dev/null || missing+=(wine64)
+# The browser tests: Debian's Chromium, driven from Node.js.
+[ -x /usr/bin/chromium ] || missing+=(chromium)
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 install_missing "${missing[@]}"
+
+# The driver for the browser tests, from the lock file; it never fetches a browser.
+[ -d tests/browser/node_modules/playwright-core ] ||
+  (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 
 # The first wine start creates its prefix; do it once, before tests run in parallel.
 WINEDEBUG=-all "$(wine64_path)" wineboot --init
@@ -34,3 +42,9 @@ ctest --preset win64
 ctest --preset win32   # the checks that read the built files on this machine
 
 build/native/bench/web_res_bench --benchmark_min_time=0.2
+
+# Ten page loads in headless Chromium for each runnable build; printed, not checked.
+# 77: Chromium cannot run here, as the browser tests report.
+page_load() { node tests/browser/zorvik_browser.mjs --page-load "$@" || [ $? -eq 77 ]; }
+page_load --label native -- build/native/Zorvik
+page_load --label "win64 under wine" -- "$(wine64_path)" build/win64/Zorvik.exe
