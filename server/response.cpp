@@ -1,8 +1,7 @@
 #include "server/response.h"
 
+#include <charconv>
 #include <climits>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -24,21 +23,36 @@ void SendAll(SOCKET socket, const std::string& bytes) {
   }
 }
 
+// Appends the decimal digits of `value`, as %d and %lu would print them.
+template <typename Number>
+void AppendNumber(std::string& out, Number value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
 }  // namespace
 
 void SendResponse(SOCKET socket, int status, const char* reason, const std::string& contentType,
                   const std::string& body) {
-  // %lu takes an unsigned long, which is 32 bits on Windows: a body it cannot
-  // count is not sent under a wrong Content-Length.
+  // Content-Length is an unsigned long, which is 32 bits on Windows: a body it
+  // cannot count is not sent under a wrong Content-Length.
   if (body.size() > ULONG_MAX) return;
-  char header[512];
-  std::snprintf(header, sizeof header,
-                "HTTP/1.1 %d %s\r\nContent-Type: %s\r\nContent-Length: %lu\r\nCache-Control: no-cache\r\n"
-                "Connection: close\r\n\r\n",
-                status, reason, contentType.c_str(), static_cast<unsigned long>(body.size()));
+  // Appended piece by piece, as snprintf cost more than all the rest of the
+  // header work. However long the reason or type, the header stops at 511 bytes.
+  constexpr std::size_t kHeaderLimit = 511;
   std::string response;
-  response.reserve(std::strlen(header) + body.size());
-  response += header;
+  response.reserve(kHeaderLimit + body.size());
+  response += "HTTP/1.1 ";
+  AppendNumber(response, status);
+  response += ' ';
+  response += reason;
+  response += "\r\nContent-Type: ";
+  response += contentType.c_str();
+  response += "\r\nContent-Length: ";
+  AppendNumber(response, static_cast<unsigned long>(body.size()));
+  response += "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+  if (response.size() > kHeaderLimit) response.resize(kHeaderLimit);
   response += body;
   SendAll(socket, response);
 }
