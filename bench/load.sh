@@ -2,8 +2,9 @@
 # Requests per second of Zorvik beside the servers one would use instead
 # (nginx, lighttpd, python3 -m http.server) and beside bench/floor_server, the
 # ceiling for a one-thread, one-request-per-connection server; then Zorvik's
-# start-up time and peak memory. Run on demand, as root where packages are
-# missing:  bash bench/load.sh
+# start-up time, peak memory and the cost of its per-connection time-out
+# calls. Run on demand, as root where packages are missing:
+#   bash bench/load.sh
 # BENCH_SECONDS (default 3) is the length of each wrk run, BENCH_ROUNDS
 # (default 3) how often each is repeated; the table shows the best round.
 # BENCH_SERVER_CPU and BENCH_CLIENT_CPU (default both 0) pin the server and wrk.
@@ -57,10 +58,11 @@ stop_server() {
 }
 trap 'stop_server; rm -rf "$tmp"' EXIT
 
-# On one CPU the rate follows what each request costs the server, the kernel
-# and wrk together. On two, neither side keeps its CPU busy (a blocking
-# server sleeps in recv until wrk's request arrives) and the rate follows the
-# cost of waking the other CPU instead, which batching event loops avoid.
+# With both on one CPU the rate follows what a request costs the server, the
+# kernel and wrk together, and the floor is a true ceiling. On two CPUs
+# neither side is kept busy (a blocking server sleeps in recv until wrk's
+# request arrives): the rate then follows the cost of waking the other CPU,
+# and an event loop such as nginx's, which sleeps less often, passes the floor.
 pin_server=()
 pin_client=()
 if command -v taskset >/dev/null; then
@@ -93,7 +95,8 @@ start_server() {  # name port
 
 rate() {  # port path -> requests per second; wrk's error counts go to stderr
   local out
-  out=$("${pin_client[@]}" wrk -t1 -c4 -d"${seconds}s" -H 'Connection: close' "http://127.0.0.1:$1$2")
+  out=$("${pin_client[@]}" wrk -t1 -c4 -d"${seconds}s" -H 'Connection: close' "http://127.0.0.1:$1$2") &&
+    grep -q '^Requests/sec:' <<<"$out" || { echo "wrk failed on port $1 $2: $out" >&2; return 1; }
   grep -E 'Socket errors|Non-2xx' <<<"$out" | sed "s|^ *|  $2: |" >&2 || true
   awk '/^Requests\/sec:/ {print $2}' <<<"$out"
 }
@@ -105,7 +108,8 @@ for round in $(seq "$rounds"); do
     start_server "$name" "$port"
     for path in "$small" "$script"; do
       probe check "$port" "$path" "$webroot$path"
-      echo "$name $path $(rate "$port" "$path")" >>"$results"
+      requests=$(rate "$port" "$path")
+      echo "$name $path $requests" >>"$results"
     done
     stop_server
   done
@@ -119,3 +123,5 @@ probe table "$results"
 echo
 probe startup "$zorvik" "$webroot" 20
 probe rss "$zorvik" "$webroot" "$script" 1000
+echo
+"$root/build/native/bench/socket_timeout_bench" --benchmark_min_time=0.2 --benchmark_color=false
