@@ -273,13 +273,16 @@ class BrowserLaunch : public testing::Test {
   fs::path bin_, log_;
 };
 
-TEST_F(BrowserLaunch, OpensTheServersUrlAsOneArgument) {
-  Running r = Start(g_target.program, {}, {}, bin_.string());
-  ASSERT_TRUE(r.started) << r.output;
-  for (int i = 0; i < 300 && !fs::exists(log_); ++i) std::this_thread::sleep_for(100ms);
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(ReadFile(log_), "http://127.0.0.1:" + std::to_string(r.port) + "/\n");
-  platform::test::StopChild(r.child);
+TEST_F(BrowserLaunch, OpensTheServersLoopbackUrlAsOneArgument) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--lan"}}) {
+    fs::remove(log_);
+    Running r = Start(g_target.program, args, {}, bin_.string());
+    ASSERT_TRUE(r.started) << r.output;
+    for (int i = 0; i < 300 && !fs::exists(log_); ++i) std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(ReadFile(log_), "http://127.0.0.1:" + std::to_string(r.port) + "/\n") << args.size();
+    platform::test::StopChild(r.child);
+  }
 }
 
 TEST_F(BrowserLaunch, NoBrowserOptionsKeepItClosed) {
