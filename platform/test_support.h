@@ -22,6 +22,10 @@ SocketPair ConnectedPair();
 // instead (Windows: the socket is then unusable).
 bool SetPartialSendTimeout(SOCKET socket, int milliseconds);
 
+// Ends the sending direction only: the peer sees the end of the stream while
+// this side can still read its answer.
+bool ShutdownSend(SOCKET socket);
+
 // Creates a FIFO at `path`; false where the platform has none.
 bool MakeFifo(const std::string& path);
 

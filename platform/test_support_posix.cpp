@@ -11,6 +11,8 @@ bool SetPartialSendTimeout(SOCKET socket, int milliseconds) {
   return ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0;
 }
 
+bool ShutdownSend(SOCKET socket) { return ::shutdown(socket, SHUT_WR) == 0; }
+
 bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
 }  // namespace platform::test

@@ -16,6 +16,8 @@ command -v truncate >/dev/null || missing+=(coreutils)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
 command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
+command -v clang++-14 >/dev/null || missing+=(clang-14)
+compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || missing+=(libclang-rt-14-dev)
 # Not wine32: this kernel cannot run it, and once installed it breaks 64-bit wine too.
 wine64_path >/dev/null || missing+=(wine64)
 if ((${#missing[@]})); then
@@ -36,7 +38,16 @@ for preset in native win64 win32; do
 done
 
 ctest --preset native
+
+# The native tree again, with AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
+
 ctest --preset win64
 ctest --preset win32   # the checks that read the built files on this machine
 
 build/native/bench/web_res_bench --benchmark_min_time=0.2
+
+# Every fuzz target for a short while (fuzz/run.sh SECONDS runs them longer).
+bash fuzz/run.sh 20
