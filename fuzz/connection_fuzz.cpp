@@ -3,8 +3,10 @@
 // file below the web root that the path names, else the 404 page, its
 // Content-Length always the count of bytes after its head.
 #include <charconv>
+#include <chrono>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "fuzz/check.h"
 #include "fuzz/fixture_root.h"
@@ -42,9 +44,21 @@ std::string ReceiveAll(SOCKET socket) {
   return received;
 }
 
+// The timer signal behind libFuzzer's -timeout can interrupt the pair's
+// connect or accept, and other programs may briefly hold the loopback ports:
+// a failed pair is made afresh for a while before the run gives up.
+platform::test::SocketPair LoopbackPair() {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const platform::test::SocketPair pair = platform::test::ConnectedPair();
+    if (pair.server != INVALID_SOCKET) return pair;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::fprintf(stderr, "no loopback connection could be made\n");
+  std::abort();
+}
+
 std::string Exchange(const std::string& request) {
-  const platform::test::SocketPair pair = platform::test::ConnectedPair();
-  FUZZ_CHECK(pair.server != INVALID_SOCKET);
+  const platform::test::SocketPair pair = LoopbackPair();
   SendAll(pair.client, request);
   FUZZ_CHECK(platform::test::ShutdownSend(pair.client));
   ServeConnection(pair.server);
