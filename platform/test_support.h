@@ -17,9 +17,6 @@ struct SocketPair {
 // A blocking TCP connection over loopback; both ends INVALID_SOCKET on failure.
 SocketPair ConnectedPair();
 
-// Ends the sending direction: the peer's receive sees the end of the stream.
-void ShutdownSend(SOCKET socket);
-
 // Closing the socket afterwards resets the connection instead of ending it.
 void ResetOnClose(SOCKET socket);
 
@@ -27,6 +24,10 @@ void ResetOnClose(SOCKET socket);
 // with only part of its bytes written. False where a timed-out send fails
 // instead (Windows: the socket is then unusable).
 bool SetPartialSendTimeout(SOCKET socket, int milliseconds);
+
+// Ends the sending direction only: the peer sees the end of the stream while
+// this side can still read its answer.
+bool ShutdownSend(SOCKET socket);
 
 // Creates a FIFO at `path`; false where the platform has none.
 bool MakeFifo(const std::string& path);

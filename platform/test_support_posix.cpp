@@ -11,7 +11,7 @@ bool SetPartialSendTimeout(SOCKET socket, int milliseconds) {
   return ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0;
 }
 
-void ShutdownSend(SOCKET socket) { ::shutdown(socket, SHUT_WR); }
+bool ShutdownSend(SOCKET socket) { return ::shutdown(socket, SHUT_WR) == 0; }
 
 void ResetOnClose(SOCKET socket) {
   const linger l{1, 0};

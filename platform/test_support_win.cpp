@@ -6,7 +6,7 @@ namespace platform::test {
 
 bool SetPartialSendTimeout(SOCKET, int) { return false; }
 
-void ShutdownSend(SOCKET socket) { ::shutdown(socket, SD_SEND); }
+bool ShutdownSend(SOCKET socket) { return ::shutdown(socket, SD_SEND) == 0; }
 
 void ResetOnClose(SOCKET socket) {
   const linger l{1, 0};

@@ -17,6 +17,8 @@ command -v truncate >/dev/null || missing+=(coreutils)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
 command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
+command -v clang++-14 >/dev/null || missing+=(clang-14)
+compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || missing+=(libclang-rt-14-dev)
 # Not wine32: this kernel cannot run it, and once installed it breaks 64-bit wine too.
 wine64_path >/dev/null || missing+=(wine64)
 # The browser tests: Debian's Chromium, driven from Node.js.
@@ -38,6 +40,12 @@ for preset in native win64 win32; do
 done
 
 ctest --preset native
+
+# The native tree again, with AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan
+
 ctest --preset win64
 ctest --preset win32   # the checks that read the built files on this machine
 
@@ -48,3 +56,6 @@ build/native/bench/web_res_bench --benchmark_min_time=0.2
 page_load() { node tests/browser/zorvik_browser.mjs --page-load "$@" || [ $? -eq 77 ]; }
 page_load --label native -- build/native/Zorvik
 page_load --label "win64 under wine" -- "$(wine64_path)" build/win64/Zorvik.exe
+
+# Every fuzz target for a short while (fuzz/run.sh SECONDS runs them longer).
+bash fuzz/run.sh 20

@@ -30,6 +30,7 @@ struct Target {
   std::string devProgram;  // the same program built without assets
   std::string emulator;    // empty for a native program
   fs::path dist;           // the UI files the program carries
+  bool memoryFlat = true;  // false where the allocator keeps freed memory (sanitizers)
 };
 inline Target g_target;
 

@@ -198,7 +198,9 @@ TEST_F(Faults, ManySequentialRequestsKeepDescriptorsAndMemoryFlat) {
   ASSERT_GT(resident, 0);
   run(9000);
   EXPECT_EQ(platform::test::OpenDescriptorCount(server_->child), descriptors);
-  EXPECT_LE(platform::test::ResidentKilobytes(server_->child), resident + 1024);
+  if (g_target.memoryFlat) {
+    EXPECT_LE(platform::test::ResidentKilobytes(server_->child), resident + 1024);
+  }
 }
 
 // Every way out of the web root that a request path could spell.
