@@ -34,16 +34,6 @@ void SendAll(SOCKET socket, std::string_view bytes) {
   }
 }
 
-// Until the server's close; a reset (the server left request bytes unread)
-// comes after the response's bytes.
-std::string ReceiveAll(SOCKET socket) {
-  std::string received;
-  char chunk[16384];
-  for (int n; (n = platform::Recv(socket, chunk, sizeof chunk)) > 0;)
-    received.append(chunk, static_cast<std::size_t>(n));
-  return received;
-}
-
 // The timer signal behind libFuzzer's -timeout can interrupt the pair's
 // connect or accept, and other programs may briefly hold the loopback ports:
 // a failed pair is made afresh for a while before the run gives up.
@@ -62,7 +52,9 @@ std::string Exchange(const std::string& request) {
   SendAll(pair.client, request);
   FUZZ_CHECK(platform::test::ShutdownSend(pair.client));
   ServeConnection(pair.server);
-  std::string response = ReceiveAll(pair.client);
+  // Until the server's close; a reset (the server left request bytes unread)
+  // comes after the response's bytes.
+  std::string response = platform::test::ReceiveUntilClosed(pair.client);
   platform::CloseSocket(pair.client);
   return response;
 }

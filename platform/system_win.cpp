@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "platform/wide_path_win.h"
 
 // Arguments such as * reach the program as typed: the run time expands no wildcards.
 extern "C" {
@@ -30,11 +31,8 @@ std::string ExecutablePath() {
 }
 
 bool ExistsAsNonDirectory(const std::string& utf8Path) {
-  const int length = static_cast<int>(utf8Path.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8Path.data(), length, nullptr, 0);
-  if (n <= 0) return false;
-  std::vector<wchar_t> wide(static_cast<std::size_t>(n) + 1, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8Path.data(), length, wide.data(), n);
+  std::vector<wchar_t> wide;
+  if (!Utf8ToWide(utf8Path, wide)) return false;
   const DWORD attributes = GetFileAttributesW(wide.data());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }

@@ -17,6 +17,9 @@ struct SocketPair {
 // A blocking TCP connection over loopback; both ends INVALID_SOCKET on failure.
 SocketPair ConnectedPair();
 
+// Everything received until the peer closes (or resets) the connection.
+std::string ReceiveUntilClosed(SOCKET socket);
+
 // Closing the socket afterwards resets the connection instead of ending it.
 void ResetOnClose(SOCKET socket);
 

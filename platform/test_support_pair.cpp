@@ -26,4 +26,11 @@ SocketPair ConnectedPair() {
   return pair;
 }
 
+std::string ReceiveUntilClosed(SOCKET socket) {
+  std::string received;
+  char chunk[16384];
+  for (int n; (n = Recv(socket, chunk, sizeof chunk)) > 0;) received.append(chunk, static_cast<std::size_t>(n));
+  return received;
+}
+
 }  // namespace platform::test

@@ -80,9 +80,7 @@ class ServeConnectionTest : public testing::Test {
 
   // Everything the server sends before it closes; a reset counts as the end.
   std::string ReadAll() {
-    std::string got;
-    char chunk[4096];
-    for (int n; (n = platform::Recv(pair_.client, chunk, sizeof chunk)) > 0;) got.append(chunk, n);
+    std::string got = platform::test::ReceiveUntilClosed(pair_.client);
     server_.join();
     return got;
   }

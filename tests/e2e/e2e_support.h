@@ -80,14 +80,19 @@ struct Running {
   bool started = false;
 };
 
-inline Running Start(const std::string& program, const std::vector<std::string>& args, const fs::path& directory = {},
-              const std::string& pathPrefix = {}) {
+// The command that starts `program`, under the emulator where there is one.
+inline std::vector<std::string> CommandLine(const std::string& program, const std::vector<std::string>& args) {
   std::vector<std::string> argv;
   if (!g_target.emulator.empty()) argv.push_back(g_target.emulator);
   argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+inline Running Start(const std::string& program, const std::vector<std::string>& args, const fs::path& directory = {},
+              const std::string& pathPrefix = {}) {
   Running r;
-  r.child = platform::test::StartChild(argv, directory.string(), pathPrefix);
+  r.child = platform::test::StartChild(CommandLine(program, args), directory.string(), pathPrefix);
   // The last status line, as the platform's console ends it.
   std::string scores(kScoresLine, 0, kScoresLine.size() - 1);
   scores.append(g_target.emulator.empty() ? "\n" : "\r\n");
@@ -100,11 +105,7 @@ inline Running Start(const std::string& program, const std::vector<std::string>&
 
 // What a program that ends by itself wrote, and its exit status.
 inline std::pair<std::string, int> RunToEnd(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> argv;
-  if (!g_target.emulator.empty()) argv.push_back(g_target.emulator);
-  argv.push_back(program);
-  argv.insert(argv.end(), args.begin(), args.end());
-  Child child = platform::test::StartChild(argv, {}, {});
+  Child child = platform::test::StartChild(CommandLine(program, args), {}, {});
   std::string out;
   platform::test::ReadChildOutput(child, out, {}, kStartMilliseconds);
   const int status = platform::test::WaitChild(child, kStartMilliseconds);
@@ -118,9 +119,7 @@ inline std::string Exchange(int port, const std::string& request, const char* ad
   if (s == INVALID_SOCKET) return "<no connection>";
   platform::SetReceiveTimeout(s, 60000);
   if (!request.empty()) platform::Send(s, request.data(), static_cast<int>(request.size()));
-  std::string got;
-  char chunk[8192];
-  for (int n; (n = platform::Recv(s, chunk, sizeof chunk)) > 0;) got.append(chunk, n);
+  std::string got = platform::test::ReceiveUntilClosed(s);
   platform::CloseSocket(s);
   return got;
 }
@@ -170,9 +169,7 @@ inline std::string SendInParts(int port, const std::vector<std::string>& parts, 
     std::this_thread::sleep_for(100ms);
   }
   if (endSending) platform::test::ShutdownSend(s);
-  std::string got;
-  char chunk[8192];
-  for (int n; (n = platform::Recv(s, chunk, sizeof chunk)) > 0;) got.append(chunk, n);
+  std::string got = platform::test::ReceiveUntilClosed(s);
   platform::CloseSocket(s);
   return got;
 }

@@ -110,9 +110,7 @@ TEST_F(ServedRequests, HeadSentOneByteAtATime) {
     platform::Send(s, &c, 1);
     std::this_thread::sleep_for(2ms);
   }
-  std::string got;
-  char chunk[8192];
-  for (int n; (n = platform::Recv(s, chunk, sizeof chunk)) > 0;) got.append(chunk, n);
+  const std::string got = platform::test::ReceiveUntilClosed(s);
   platform::CloseSocket(s);
   EXPECT_EQ(got, Page());
 }
