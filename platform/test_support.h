@@ -3,6 +3,7 @@
 // Platform pieces that only the tests need: a real connected TCP pair and
 // special files to aim the server's file reads at.
 
+#include <cstdio>
 #include <string>
 
 #include "platform/socket.h"
@@ -34,5 +35,9 @@ bool ShutdownSend(SOCKET socket);
 
 // Creates a FIFO at `path`; false where the platform has none.
 bool MakeFifo(const std::string& path);
+
+// A stream that gives `bytes` and then fails every further read, as a disk
+// error part-way through a file would; nullptr where none can be made.
+std::FILE* StreamFailingAfter(const std::string& bytes);
 
 }  // namespace platform::test

@@ -2,6 +2,10 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "platform/test_support.h"
 
 namespace platform::test {
@@ -19,5 +23,38 @@ void ResetOnClose(SOCKET socket) {
 }
 
 bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+
+namespace {
+
+struct FailingSource {
+  std::string bytes;
+  std::size_t at = 0;
+};
+
+ssize_t ReadThenFail(void* cookie, char* out, size_t size) {
+  auto* source = static_cast<FailingSource*>(cookie);
+  if (source->at == source->bytes.size()) {
+    errno = EIO;
+    return -1;
+  }
+  const std::size_t n = std::min(size, source->bytes.size() - source->at);
+  std::memcpy(out, source->bytes.data() + source->at, n);
+  source->at += n;
+  return static_cast<ssize_t>(n);
+}
+
+int DropSource(void* cookie) {
+  delete static_cast<FailingSource*>(cookie);
+  return 0;
+}
+
+}  // namespace
+
+std::FILE* StreamFailingAfter(const std::string& bytes) {
+  auto* source = new FailingSource{bytes};
+  std::FILE* stream = ::fopencookie(source, "rb", {ReadThenFail, nullptr, nullptr, DropSource});
+  if (stream == nullptr) delete source;
+  return stream;
+}
 
 }  // namespace platform::test

@@ -15,4 +15,6 @@ void ResetOnClose(SOCKET socket) {
 
 bool MakeFifo(const std::string&) { return false; }
 
+std::FILE* StreamFailingAfter(const std::string&) { return nullptr; }
+
 }  // namespace platform::test

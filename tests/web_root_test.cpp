@@ -133,6 +133,17 @@ TEST_F(ReadWebRootFileTest, WebRootIsJoinedUnchanged) {
   EXPECT_EQ(Content("/index.html"), "<p>home</p>");
 }
 
+// Whatever came before a read error is a cut-off file, though its length
+// would match what is sent.
+TEST(ReadWholeFile, ReadErrorPartWayGivesNothing) {
+  for (const std::size_t before : {std::size_t{10}, std::size_t{65536}, std::size_t{65536 + 10}}) {
+    std::FILE* stream = platform::test::StreamFailingAfter(Pattern(before));
+    if (stream == nullptr) GTEST_SKIP() << "no stream with a read error on this platform";
+    EXPECT_TRUE(ReadWholeFile(stream).empty()) << before;
+    std::fclose(stream);
+  }
+}
+
 TEST(ReadWebRootFileDefault, StartsFromTheCurrentDirectory) { EXPECT_EQ(g_strWebRoot, "."); }
 
 }  // namespace
