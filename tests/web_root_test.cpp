@@ -90,6 +90,17 @@ TEST_F(ReadWebRootFileTest, EmptyMissingAndDirectoryGiveNothing) {
   }
 }
 
+// Puts a file where a path leads when opened as it stands, unless something
+// is there already or the file system takes no such name. Outside Windows a
+// backslash, a colon or a trailing dot is an ordinary character of a name.
+void PlantWhereTheFileSystemAllows(const std::string& utf8Path) {
+  const fs::path p = FromUtf8(utf8Path);
+  std::error_code ec;
+  if (fs::exists(p, ec) || ec) return;
+  fs::create_directories(p.parent_path(), ec);
+  if (!ec) WriteFile(p, "planted");
+}
+
 // Each of these would reach a file that exists, inside or outside the web
 // root, if it were opened as it stands; none may be.
 TEST_F(ReadWebRootFileTest, HostilePathsAreRefusedWhetherOrNotTheyNameAFile) {
@@ -103,6 +114,7 @@ TEST_F(ReadWebRootFileTest, HostilePathsAreRefusedWhetherOrNotTheyNameAFile) {
       "/sub/page.html...", "/index.html\t",       "/index.html\r",      "/index.html\x1f",
       "/index.html\0"s,    "/\x01index.html",     "/sub/.",             "/sub/..",
   };
+  for (const std::string& path : hostile) PlantWhereTheFileSystemAllows(g_strWebRoot + path);
   for (const std::string& path : hostile) EXPECT_EQ(Content(path), "") << "path: " << path;
   EXPECT_EQ(Content("/index.html"), "<p>home</p>");
   EXPECT_EQ(Content("/a"), "plain a");
