@@ -36,6 +36,11 @@ bool ShutdownSend(SOCKET socket);
 // Creates a FIFO at `path`; false where the platform has none.
 bool MakeFifo(const std::string& path);
 
+// Opens the FIFO at `path` as a writer without waiting for a reader and
+// queues `bytes` in it; the descriptor, or -1.
+int OpenFifoWithBytes(const std::string& path, const std::string& bytes);
+void CloseFifo(int descriptor);
+
 // A stream that gives `bytes` and then fails every further read, as a disk
 // error part-way through a file would; nullptr where none can be made.
 std::FILE* StreamFailingAfter(const std::string& bytes);

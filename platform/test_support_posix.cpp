@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +25,19 @@ void ResetOnClose(SOCKET socket) {
 }
 
 bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+
+int OpenFifoWithBytes(const std::string& path, const std::string& bytes) {
+  // Read and write: Linux opens a FIFO so at once, where write-only would wait.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void CloseFifo(int descriptor) { ::close(descriptor); }
 
 namespace {
 

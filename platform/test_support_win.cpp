@@ -15,6 +15,10 @@ void ResetOnClose(SOCKET socket) {
 
 bool MakeFifo(const std::string&) { return false; }
 
+int OpenFifoWithBytes(const std::string&, const std::string&) { return -1; }
+
+void CloseFifo(int) {}
+
 std::FILE* StreamFailingAfter(const std::string&) { return nullptr; }
 
 }  // namespace platform::test

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "platform/file.h"
 #include "platform/test_support.h"
 
 namespace fs = std::filesystem;
@@ -129,8 +130,17 @@ TEST_F(ReadWebRootFileTest, DeviceNamesGiveNothingAndDoNotWait) {
 }
 
 TEST_F(ReadWebRootFileTest, FifoGivesNothingAndDoesNotBlock) {
-  if (!platform::test::MakeFifo(ToUtf8(www_ / "pipe"))) GTEST_SKIP() << "no FIFOs on this platform";
+  const std::string fifo = ToUtf8(www_ / "pipe");
+  if (!platform::test::MakeFifo(fifo)) GTEST_SKIP() << "no FIFOs on this platform";
   EXPECT_EQ(Content("/pipe"), "");
+  // With a writer and bytes waiting, a FIFO let through would be read.
+  const int writer = platform::test::OpenFifoWithBytes(fifo, "queued");
+  ASSERT_GE(writer, 0);
+  EXPECT_EQ(Content("/pipe"), "");
+  std::FILE* opened = platform::OpenRegularFile(fifo);
+  EXPECT_EQ(opened, nullptr);
+  if (opened != nullptr) std::fclose(opened);
+  platform::test::CloseFifo(writer);
 }
 
 TEST_F(ReadWebRootFileTest, NonAsciiNamesAreFoundByTheirRawUtf8Bytes) {
