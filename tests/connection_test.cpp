@@ -154,6 +154,8 @@ TEST_F(ServeConnectionTest, PeerThatClosesAtOnceGetsNothing) {
   platform::CloseSocket(pair_.client);
   pair_.client = INVALID_SOCKET;
   server_.join();
+  // The end of the stream frees the server at once, not at a receive time-out.
+  EXPECT_LT(served_, 500ms);
 }
 
 TEST_F(ServeConnectionTest, BareLineFeedHeadNeverCompletes) {
