@@ -24,10 +24,14 @@ std::string ReceiveUntilClosed(SOCKET socket);
 // Closing the socket afterwards resets the connection instead of ending it.
 void ResetOnClose(SOCKET socket);
 
-// A send time-out on `socket`, so that a send to a slow reader returns early
-// with only part of its bytes written. False where a timed-out send fails
-// instead (Windows: the socket is then unusable).
+// A send time-out and a small send buffer on `socket`, so that a send to a
+// slow reader returns early with only part of its bytes written. False where
+// a timed-out send fails instead (Windows: the socket is then unusable).
 bool SetPartialSendTimeout(SOCKET socket, int milliseconds);
+
+// Caps the receive buffer of `socket`, so that a slow reader holds back the
+// sender at once instead of after megabytes.
+bool LimitReceiveBuffer(SOCKET socket, int bytes);
 
 // Ends the sending direction only: the peer sees the end of the stream while
 // this side can still read its answer.

@@ -14,7 +14,13 @@ namespace platform::test {
 
 bool SetPartialSendTimeout(SOCKET socket, int milliseconds) {
   timeval tv{milliseconds / 1000, (milliseconds % 1000) * 1000};
-  return ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0;
+  const int buffer = 16384;
+  return ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0 &&
+         ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer) == 0;
+}
+
+bool LimitReceiveBuffer(SOCKET socket, int bytes) {
+  return ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
 }
 
 bool ShutdownSend(SOCKET socket) { return ::shutdown(socket, SHUT_WR) == 0; }

@@ -6,6 +6,10 @@ namespace platform::test {
 
 bool SetPartialSendTimeout(SOCKET, int) { return false; }
 
+bool LimitReceiveBuffer(SOCKET socket, int bytes) {
+  return ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes) == 0;
+}
+
 bool ShutdownSend(SOCKET socket) { return ::shutdown(socket, SD_SEND) == 0; }
 
 void ResetOnClose(SOCKET socket) {
