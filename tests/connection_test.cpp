@@ -16,6 +16,7 @@
 #include "platform/test_support.h"
 #include "server/not_found_page.h"
 #include "server/web_root.h"
+#include "tests/case_names.h"
 #include "webres/web_res.h"
 
 namespace fs = std::filesystem;
@@ -208,6 +209,9 @@ TEST_P(AnyMethod, GetsTheSameAnswerAsGet) {
   EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, AnyMethod, testing::Values("GET", "HEAD", "POST", "DELETE", "BREW", ""));
+INSTANTIATE_TEST_SUITE_P(Methods, AnyMethod, testing::Values("GET", "HEAD", "POST", "DELETE", "BREW", ""),
+                         [](const testing::TestParamInfo<const char*>& item) {
+                           return CaseName(item.index, {item.param});
+                         });
 
 }  // namespace
