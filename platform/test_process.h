@@ -36,6 +36,10 @@ void StopChild(Child& child);
 int OpenDescriptorCount(const Child& child);
 long ResidentKilobytes(const Child& child);
 
+// The sockets among this process's open descriptors, as the system names
+// them in a descriptor listing ("socket:[inode]").
+std::vector<std::string> OwnSockets();
+
 // A blocking TCP connection to an IPv4 address, or INVALID_SOCKET.
 SOCKET ConnectTo(const char* ipv4, int port);
 

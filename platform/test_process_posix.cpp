@@ -129,6 +129,17 @@ long ResidentKilobytes(const Child& child) {
   return -1;
 }
 
+std::vector<std::string> OwnSockets() {
+  std::vector<std::string> sockets;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string target = std::filesystem::read_symlink(it->path(), ec).string();
+    if (!ec && target.rfind("socket:", 0) == 0) sockets.push_back(target);
+    ec.clear();
+  }
+  return sockets;
+}
+
 SOCKET ConnectTo(const char* ipv4, int port) {
   const SOCKET s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return INVALID_SOCKET;
