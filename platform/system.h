@@ -6,7 +6,8 @@
 namespace platform {
 
 // The console shows and reads the program's UTF-8 text as UTF-8. Standard
-// output reaches it in one write per flush, so no character is split.
+// output reaches it in writes of whole lines, so no character is split
+// between two writes.
 void UseUtf8Console();
 
 // Replaces argc and argv by the program's arguments in UTF-8, split as the C
