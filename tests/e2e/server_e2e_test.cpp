@@ -321,14 +321,19 @@ TEST(DevelopmentMode, MissingPageIsReportedAndTheDiskServes) {
   const fs::path root = ScratchDir("dev");
   WriteFile(root / "notes.txt", "dev notes");
   fs::create_directories(root / "sub" / "index.html");
-  for (const std::string& webRoot : {root.string(), (root / "sub").string(), std::string("*")}) {
+  // A name that no ANSI code page of a Windows command line holds whole.
+  const fs::path chinese = root / "测试 目录";
+  WriteFile(chinese / "notes.txt", "dev notes");
+  for (const std::string& webRoot : {root.string(), (root / "sub").string(), std::string("*"), chinese.string()}) {
     Running r = Start(g_target.devProgram, {"-n", "0", webRoot});
     ASSERT_TRUE(r.started) << r.output;
     EXPECT_EQ(ConsoleText(r.output), kBanner + "[ok] 服务已启动：http://127.0.0.1:" + std::to_string(r.port) +
                                          "/\n[!!] 界面文件没找到：" + webRoot + "/index.html（开发模式）\n" +
                                          kScoresLine);
+    if (webRoot == root.string() || webRoot == chinese.string()) {
+      EXPECT_EQ(Get(r.port, "/notes.txt"), Response("200 OK", "application/octet-stream", "dev notes")) << webRoot;
+    }
     if (webRoot == root.string()) {
-      EXPECT_EQ(Get(r.port, "/notes.txt"), Response("200 OK", "application/octet-stream", "dev notes"));
       EXPECT_EQ(Get(r.port, "/").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
       EXPECT_EQ(Get(r.port, "/assets/index-BriLZoa8.js").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
     }
