@@ -11,8 +11,6 @@ bool SetPartialSendTimeout(SOCKET socket, int milliseconds) {
   return ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0;
 }
 
-bool ShutdownSend(SOCKET socket) { return ::shutdown(socket, SHUT_WR) == 0; }
-
 void ResetOnClose(SOCKET socket) {
   const linger l{1, 0};
   ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);

@@ -6,8 +6,6 @@ namespace platform::test {
 
 bool SetPartialSendTimeout(SOCKET, int) { return false; }
 
-bool ShutdownSend(SOCKET socket) { return ::shutdown(socket, SD_SEND) == 0; }
-
 void ResetOnClose(SOCKET socket) {
   const linger l{1, 0};
   ::setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l);
