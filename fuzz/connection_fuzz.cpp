@@ -52,8 +52,8 @@ std::string Exchange(const std::string& request) {
   SendAll(pair.client, request);
   FUZZ_CHECK(platform::test::ShutdownSend(pair.client));
   ServeConnection(pair.server);
-  // Until the server's close; a reset (the server left request bytes unread)
-  // comes after the response's bytes.
+  // Until the server's close, which comes after it has read what was left of
+  // the request.
   std::string response = platform::test::ReceiveUntilClosed(pair.client);
   platform::CloseSocket(pair.client);
   return response;

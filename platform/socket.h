@@ -49,4 +49,10 @@ SOCKET Accept(SOCKET listener);
 bool SetReceiveTimeout(SOCKET socket, int milliseconds);
 bool SetSendTimeout(SOCKET socket, int milliseconds);
 
+// Ends the sending direction; the socket can still receive.
+bool ShutdownSend(SOCKET socket);
+
+// How many received bytes wait unread; 0 when that cannot be asked.
+unsigned long PendingBytes(SOCKET socket);
+
 }  // namespace platform

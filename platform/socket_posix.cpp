@@ -1,4 +1,5 @@
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -55,5 +56,12 @@ SOCKET Accept(SOCKET listener) {
 bool SetReceiveTimeout(SOCKET socket, int milliseconds) { return SetTimeout(socket, SO_RCVTIMEO, milliseconds); }
 
 bool SetSendTimeout(SOCKET socket, int milliseconds) { return SetTimeout(socket, SO_SNDTIMEO, milliseconds); }
+
+bool ShutdownSend(SOCKET socket) { return ::shutdown(socket, SHUT_WR) == 0; }
+
+unsigned long PendingBytes(SOCKET socket) {
+  int count = 0;
+  return ::ioctl(socket, FIONREAD, &count) == 0 && count > 0 ? static_cast<unsigned long>(count) : 0;
+}
 
 }  // namespace platform

@@ -41,4 +41,11 @@ bool SetReceiveTimeout(SOCKET socket, int milliseconds) { return SetTimeout(sock
 
 bool SetSendTimeout(SOCKET socket, int milliseconds) { return SetTimeout(socket, SO_SNDTIMEO, milliseconds); }
 
+bool ShutdownSend(SOCKET socket) { return ::shutdown(socket, SD_SEND) == 0; }
+
+unsigned long PendingBytes(SOCKET socket) {
+  u_long count = 0;
+  return ::ioctlsocket(socket, FIONREAD, &count) == 0 ? count : 0;
+}
+
 }  // namespace platform

@@ -18,8 +18,9 @@ struct SocketPair {
 // A blocking TCP connection over loopback; both ends INVALID_SOCKET on failure.
 SocketPair ConnectedPair();
 
-// Everything received until the peer closes (or resets) the connection.
-std::string ReceiveUntilClosed(SOCKET socket);
+// Everything received until the peer closes (or resets) the connection;
+// `endedCleanly`, when given, tells a normal end from a reset or an error.
+std::string ReceiveUntilClosed(SOCKET socket, bool* endedCleanly = nullptr);
 
 // Closing the socket afterwards resets the connection instead of ending it.
 void ResetOnClose(SOCKET socket);
@@ -35,7 +36,7 @@ bool LimitReceiveBuffer(SOCKET socket, int bytes);
 
 // Ends the sending direction only: the peer sees the end of the stream while
 // this side can still read its answer.
-bool ShutdownSend(SOCKET socket);
+using platform::ShutdownSend;
 
 // Creates a FIFO at `path`; false where the platform has none.
 bool MakeFifo(const std::string& path);

@@ -26,10 +26,12 @@ SocketPair ConnectedPair() {
   return pair;
 }
 
-std::string ReceiveUntilClosed(SOCKET socket) {
+std::string ReceiveUntilClosed(SOCKET socket, bool* endedCleanly) {
   std::string received;
   char chunk[16384];
-  for (int n; (n = Recv(socket, chunk, sizeof chunk)) > 0;) received.append(chunk, static_cast<std::size_t>(n));
+  int n;
+  while ((n = Recv(socket, chunk, sizeof chunk)) > 0) received.append(chunk, static_cast<std::size_t>(n));
+  if (endedCleanly != nullptr) *endedCleanly = n == 0;
   return received;
 }
 

@@ -23,8 +23,6 @@ bool LimitReceiveBuffer(SOCKET socket, int bytes) {
   return ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
 }
 
-bool ShutdownSend(SOCKET socket) { return ::shutdown(socket, SHUT_WR) == 0; }
-
 void ResetOnClose(SOCKET socket) {
   const linger l{1, 0};
   ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);

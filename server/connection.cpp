@@ -20,7 +20,8 @@ constexpr std::size_t kHeadEndLength = 4;
 // Receives until the bytes hold "\r\n\r\n" and gives the head before it.
 // False when the peer closes, a receive fails, the deadline passes, or more
 // than kHeadLimit bytes come without the terminator.
-bool ReceiveHead(SOCKET connection, std::string& head) {
+// `bytesFollowed` tells whether bytes after the terminator came with it.
+bool ReceiveHead(SOCKET connection, std::string& head, bool& bytesFollowed) {
   static char chunk[kReceiveChunk];  // one thread: reused by every receive
   const auto deadline = std::chrono::steady_clock::now() + kHeadDeadline;
   std::string received;
@@ -38,6 +39,7 @@ bool ReceiveHead(SOCKET connection, std::string& head) {
     const std::size_t end = received.find(kHeadEnd, from, kHeadEndLength);
     if (end != std::string::npos) {
       head.assign(received, 0, end);
+      bytesFollowed = received.size() > end + kHeadEndLength;
       return true;
     }
     if (received.size() > kHeadLimit) return false;
@@ -59,13 +61,33 @@ void Answer(SOCKET connection, const std::string& requestPath) {
   SendResponse(connection, 404, "Not Found", "text/html; charset=utf-8", BuildNotFoundPage(requestPath));
 }
 
+// Lets the client see the end of the response and close first, so that the
+// close that follows finds nothing unread.
+void DrainUntilClosed(SOCKET connection) {
+  if (!platform::ShutdownSend(connection)) return;
+  char chunk[65536];  // larger than a head's chunk: few calls, as the bytes are only dropped
+  const auto deadline = std::chrono::steady_clock::now() + kDrainDeadline;
+  for (std::size_t dropped = 0; dropped <= kDrainLimit;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !platform::SetReceiveTimeout(connection, static_cast<int>(left.count()))) return;
+    const int n = platform::Recv(connection, chunk, static_cast<int>(sizeof chunk));
+    if (n <= 0) return;
+    dropped += static_cast<std::size_t>(n);
+  }
+}
+
 }  // namespace
 
 void ServeConnection(SOCKET connection) {
   platform::SetSendTimeout(connection, kSendStallMilliseconds);
   try {
     std::string head;
-    if (ReceiveHead(connection, head)) Answer(connection, ParseRequestPath(head));
+    bool bytesFollowed = false;
+    if (ReceiveHead(connection, head, bytesFollowed)) {
+      Answer(connection, ParseRequestPath(head));
+      if (bytesFollowed || platform::PendingBytes(connection) > 0) DrainUntilClosed(connection);
+    }
   } catch (const std::bad_alloc&) {
     // A file too large for memory costs only its own connection.
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
 #include "platform/socket.h"
 
@@ -14,6 +15,14 @@ inline constexpr std::chrono::milliseconds kHeadDeadline{5000};
 // that stops reading must not wedge the server, and a slow but live one
 // keeps its connection since every chunk gets the time afresh.
 inline constexpr int kSendStallMilliseconds = 10000;
+
+// Closing a socket with unread request bytes resets the connection, which
+// can erase the response before the client reads it. So after answering a
+// request that sent more than its head, the server ends its sending side and
+// reads and drops what still comes until the client closes, but no longer
+// than this and no more than this many bytes.
+inline constexpr std::chrono::milliseconds kDrainDeadline{1000};
+inline constexpr std::size_t kDrainLimit = 1u << 20;
 
 // Serves the connections of `listener` one after another; never returns.
 [[noreturn]] void RunAcceptLoop(SOCKET listener);

@@ -202,6 +202,62 @@ TEST_F(ServeConnectionTest, TricklingPeerCannotRenewTheDeadline) {
   EXPECT_LT(served_, kHeadDeadline + 2s);
 }
 
+TEST_F(ServeConnectionTest, BodyAfterTheHeadEndsInACleanClose) {
+  Send("POST /a.txt HTTP/1.1\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'b'));
+  bool clean = false;
+  EXPECT_EQ(platform::test::ReceiveUntilClosed(pair_.client, &clean),
+            Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+  EXPECT_TRUE(clean) << "the connection was reset";
+  platform::CloseSocket(pair_.client);
+  pair_.client = INVALID_SOCKET;
+}
+
+TEST_F(ServeConnectionTest, RequestWithoutBodyIsClosedAtOnce) {
+  Send("GET /a.txt HTTP/1.1\r\n\r\n");
+  // The client stays open: only a server that waits for it would be slow.
+  EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+  EXPECT_LT(served_, kDrainDeadline / 2);
+}
+
+TEST_F(ServeConnectionTest, ClientThatNeverClosesIsLeftAtTheDrainDeadline) {
+  Send("POST /a.txt HTTP/1.1\r\nContent-Length: 10\r\n\r\n0123456789");
+  EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+  EXPECT_GE(served_, kDrainDeadline - 100ms);
+  EXPECT_LT(served_, kDrainDeadline + 2s);
+}
+
+TEST_F(ServeConnectionTest, FloodingClientIsLeftAfterTheDrainLimit) {
+  Send("POST /a.txt HTTP/1.1\r\n\r\n");
+  const std::string piece(65536, 'b');
+  while (!done_ && platform::Send(pair_.client, piece.data(), static_cast<int>(piece.size())) > 0) {
+  }
+  server_.join();
+  // Stopped by the byte count long before the deadline.
+  EXPECT_LT(served_, kDrainDeadline / 2);
+}
+
+// The head fills the first receive exactly, so the body is only known as
+// bytes waiting on the socket.
+TEST(ServeConnectionPendingBody, BodyWaitingBehindTheHeadEndsInACleanClose) {
+  ASSERT_TRUE(platform::StartSockets());
+  const platform::test::SocketPair pair = platform::test::ConnectedPair();
+  ASSERT_NE(pair.server, INVALID_SOCKET);
+  platform::SetReceiveTimeout(pair.client, 20000);
+  std::string head = "GET /a.txt HTTP/1.1\r\nX: ";
+  head += std::string(8192 - head.size() - 4, 'a') + "\r\n\r\n";
+  const std::string request = head + std::string(20000, 'b');
+  ASSERT_EQ(platform::Send(pair.client, request.data(), static_cast<int>(request.size())),
+            static_cast<int>(request.size()));
+  std::this_thread::sleep_for(100ms);
+  std::thread server([&] { ServeConnection(pair.server); });
+  bool clean = false;
+  EXPECT_EQ(platform::test::ReceiveUntilClosed(pair.client, &clean),
+            Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+  EXPECT_TRUE(clean) << "the connection was reset";
+  platform::CloseSocket(pair.client);
+  server.join();
+}
+
 class AnyMethod : public ServeConnectionTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(AnyMethod, GetsTheSameAnswerAsGet) {

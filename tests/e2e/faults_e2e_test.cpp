@@ -203,6 +203,63 @@ TEST_F(Faults, ManySequentialRequestsKeepDescriptorsAndMemoryFlat) {
   }
 }
 
+TEST_F(Faults, RequestBodiesGetTheWholeResponseAndACleanEnd) {
+  const std::string request =
+      "POST /notes.txt HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'b');
+  int resets = 0;
+  for (int i = 0; i < 20; ++i) {
+    const SOCKET s = Connect(Port());
+    platform::Send(s, request.data(), static_cast<int>(request.size()));
+    bool clean = false;
+    const std::string got = platform::test::ReceiveUntilClosed(s, &clean);
+    platform::CloseSocket(s);
+    EXPECT_TRUE(Served(got)) << "request " << i << ": " << got.substr(0, 100);
+    EXPECT_EQ(Body(got), "notes from disk") << "request " << i;
+    if (!clean) ++resets;
+  }
+  EXPECT_EQ(resets, 0) << "of 20";
+  EXPECT_TRUE(Served(Get(Port(), "/notes.txt")));
+}
+
+TEST_F(Faults, PeerThatKeepsSendingABodyHoldsTheServerOnlyBriefly) {
+  const auto waited = WaitBehind([&] {
+    const SOCKET s = Connect(Port());
+    const std::string head = "POST /notes.txt HTTP/1.1\r\nContent-Length: 100000000\r\n\r\n";
+    platform::Send(s, head.data(), static_cast<int>(head.size()));
+    // A trickle of body bytes for far longer than the server keeps reading them.
+    const std::string piece(1000, 'b');
+    const auto until = Clock::now() + 20s;
+    while (Clock::now() < until && platform::Send(s, piece.data(), static_cast<int>(piece.size())) > 0) {
+      std::this_thread::sleep_for(50ms);
+    }
+    platform::CloseSocket(s);
+  });
+  EXPECT_LT(waited, 6s);
+}
+
+// Where a timed-out send fails as a whole, a response handed to the socket in
+// one call would be cut off for a reader this slow: Linux's loopback buffers
+// take about 4 MB at once, and the rest could not drain within the send
+// time-out. A small file would fit in those buffers and prove nothing.
+TEST_F(Faults, SlowReaderGetsAWholeLargeFile) {
+  const std::size_t size = 24u << 20;
+  WriteFile(Root() / "slow.bin", Pattern(size));
+  const SOCKET s = Connect(Port());
+  const std::string request = "GET /slow.bin HTTP/1.1\r\n\r\n";
+  platform::Send(s, request.data(), static_cast<int>(request.size()));
+  // At most about 1.5 MB/s.
+  std::string got;
+  std::vector<char> chunk(150000);
+  for (int n; (n = platform::Recv(s, chunk.data(), static_cast<int>(chunk.size()))) > 0;) {
+    got.append(chunk.data(), static_cast<std::size_t>(n));
+    std::this_thread::sleep_for(100ms);
+  }
+  platform::CloseSocket(s);
+  ASSERT_TRUE(Served(got)) << got.substr(0, 100);
+  EXPECT_EQ(Body(got).size(), size);
+  EXPECT_TRUE(Body(got) == Pattern(size));
+}
+
 // Every way out of the web root that a request path could spell.
 std::vector<std::string> HostilePaths(const fs::path& scratch) {
   std::string unixSecret = (scratch / "secret.txt").string();
