@@ -105,7 +105,7 @@ EOF
   chmod +x "$root"/usr/lib/wine/zorvik-wine "$root"/usr/lib/wine/wineserver "$top"/bin/wine "$top"/bin/wineserver
 
   log "creating the wine prefix"
-  "$top"/bin/wine wineboot -i
+  "$top"/bin/wine wineboot -i >&2
   "$top"/bin/wineserver -w
 
   # Written last: a half-finished set-up is rebuilt, not used.
