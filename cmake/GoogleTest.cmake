@@ -52,6 +52,8 @@ function(zorvik_gtest name)
     zorvik_emulated_test(${name} 120)
   else()
     # A hang (a read that waits for ever) fails the test instead of the run.
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES TIMEOUT 60)
+    # The cases of a parameterised test keep the names their suite gives them,
+    # not a print of the parameter's bytes.
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} NO_PRETTY_VALUES PROPERTIES TIMEOUT 60)
   endif()
 endfunction()

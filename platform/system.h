@@ -5,8 +5,15 @@
 // The few process, console, file and shell services start-up needs.
 namespace platform {
 
-// The console shows and reads the program's UTF-8 text as UTF-8.
+// The console shows and reads the program's UTF-8 text as UTF-8. Standard
+// output reaches it in writes of whole lines, so no character is split
+// between two writes.
 void UseUtf8Console();
+
+// Replaces argc and argv by the program's arguments in UTF-8, split as the C
+// run time splits them and with no wildcard expanded. They live as long as
+// the program.
+void UseUtf8Arguments(int& argc, char**& argv);
 
 // The running executable's full path in UTF-8; empty when it cannot be had.
 std::string ExecutablePath();

@@ -12,6 +12,8 @@ namespace platform {
 
 void UseUtf8Console() {}  // a terminal here takes the bytes as they are
 
+void UseUtf8Arguments(int&, char**&) {}  // the arguments are the bytes as given
+
 std::string ExecutablePath() {
   char buffer[4096];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);

@@ -20,6 +20,13 @@ struct Child {
 // inherited. pid -1 when it cannot be started.
 Child StartChild(const std::vector<std::string>& argv, const std::string& directory, const std::string& pathPrefix);
 
+// Starts argv[0] as StartChild does, but with a new pseudo-terminal as its
+// standard input and output (so a program takes them for a console), its
+// standard error written to `errorFile`, and the NAME=value entries of
+// `environment` added to its environment. `output` reads the terminal.
+Child StartChildOnTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                           const std::string& errorFile);
+
 // Appends the child's output to `out` until `until` appears in it, the output
 // ends, or `milliseconds` pass. True when `until` was seen, or for an empty
 // `until` when the output ended in time.
@@ -35,6 +42,10 @@ void StopChild(Child& child);
 // they cannot be read.
 int OpenDescriptorCount(const Child& child);
 long ResidentKilobytes(const Child& child);
+
+// The sockets among this process's open descriptors, as the system names
+// them in a descriptor listing ("socket:[inode]").
+std::vector<std::string> OwnSockets();
 
 // A blocking TCP connection to an IPv4 address, or INVALID_SOCKET.
 SOCKET ConnectTo(const char* ipv4, int port);

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -34,6 +35,15 @@ std::vector<std::string> EnvironmentWithPath(const std::string& pathPrefix) {
   return env;
 }
 
+// The variables of `overrides` (NAME=value) replace those of `env`.
+void Override(std::vector<std::string>& env, const std::vector<std::string>& overrides) {
+  for (const auto& entry : overrides) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    env.push_back(entry);
+  }
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   for (auto& s : strings) pointers.push_back(s.data());
@@ -42,6 +52,29 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 }  // namespace
+
+Child StartChildOnTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                           const std::string& errorFile) {
+  std::vector<std::string> args = argv;
+  std::vector<std::string> env = EnvironmentWithPath({});
+  Override(env, environment);
+  auto argp = Pointers(args);
+  auto envp = Pointers(env);
+  const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (error < 0) return {};
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    ::dup2(error, STDERR_FILENO);
+    ::execvpe(argp[0], argp.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(error);
+  if (pid < 0) return {};
+  ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
+  return Child{pid, terminal};
+}
 
 Child StartChild(const std::vector<std::string>& argv, const std::string& directory, const std::string& pathPrefix) {
   int pipeEnds[2];
@@ -127,6 +160,17 @@ long ResidentKilobytes(const Child& child) {
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   }
   return -1;
+}
+
+std::vector<std::string> OwnSockets() {
+  std::vector<std::string> sockets;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string target = std::filesystem::read_symlink(it->path(), ec).string();
+    if (!ec && target.rfind("socket:", 0) == 0) sockets.push_back(target);
+    ec.clear();
+  }
+  return sockets;
 }
 
 SOCKET ConnectTo(const char* ipv4, int port) {

@@ -3,6 +3,7 @@
 // Platform pieces that only the tests need: a real connected TCP pair and
 // special files to aim the server's file reads at.
 
+#include <cstdio>
 #include <string>
 
 #include "platform/socket.h"
@@ -23,10 +24,14 @@ std::string ReceiveUntilClosed(SOCKET socket);
 // Closing the socket afterwards resets the connection instead of ending it.
 void ResetOnClose(SOCKET socket);
 
-// A send time-out on `socket`, so that a send to a slow reader returns early
-// with only part of its bytes written. False where a timed-out send fails
-// instead (Windows: the socket is then unusable).
+// A send time-out and a small send buffer on `socket`, so that a send to a
+// slow reader returns early with only part of its bytes written. False where
+// a timed-out send fails instead (Windows: the socket is then unusable).
 bool SetPartialSendTimeout(SOCKET socket, int milliseconds);
+
+// Caps the receive buffer of `socket`, so that a slow reader holds back the
+// sender at once instead of after megabytes.
+bool LimitReceiveBuffer(SOCKET socket, int bytes);
 
 // Ends the sending direction only: the peer sees the end of the stream while
 // this side can still read its answer.
@@ -34,5 +39,14 @@ bool ShutdownSend(SOCKET socket);
 
 // Creates a FIFO at `path`; false where the platform has none.
 bool MakeFifo(const std::string& path);
+
+// Opens the FIFO at `path` as a writer without waiting for a reader and
+// queues `bytes` in it; the descriptor, or -1.
+int OpenFifoWithBytes(const std::string& path, const std::string& bytes);
+void CloseFifo(int descriptor);
+
+// A stream that gives `bytes` and then fails every further read, as a disk
+// error part-way through a file would; nullptr where none can be made.
+std::FILE* StreamFailingAfter(const std::string& bytes);
 
 }  // namespace platform::test

@@ -6,6 +6,10 @@ namespace platform::test {
 
 bool SetPartialSendTimeout(SOCKET, int) { return false; }
 
+bool LimitReceiveBuffer(SOCKET socket, int bytes) {
+  return ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes) == 0;
+}
+
 bool ShutdownSend(SOCKET socket) { return ::shutdown(socket, SD_SEND) == 0; }
 
 void ResetOnClose(SOCKET socket) {
@@ -14,5 +18,11 @@ void ResetOnClose(SOCKET socket) {
 }
 
 bool MakeFifo(const std::string&) { return false; }
+
+int OpenFifoWithBytes(const std::string&, const std::string&) { return -1; }
+
+void CloseFifo(int) {}
+
+std::FILE* StreamFailingAfter(const std::string&) { return nullptr; }
 
 }  // namespace platform::test

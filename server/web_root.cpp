@@ -36,22 +36,25 @@ std::string Join(const std::string& root, const std::string& path) {
   return joined;
 }
 
-std::string ReadAll(std::FILE* file) {
+}  // namespace
+
+std::string ReadWholeFile(std::FILE* file) {
   // One buffer for every read of the run; the server has a single thread.
   static char buffer[65536];
   std::string content;
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) != 0;) content.append(buffer, n);
+  // A file cut short by a read error would go out complete-looking, with a
+  // matching length; nothing at all is the honest answer.
+  if (std::ferror(file)) return {};
   return content;
 }
-
-}  // namespace
 
 WebRootFile ReadWebRootFile(const std::string& requestPath) {
   WebRootFile result{Join(g_strWebRoot, requestPath), {}};
   if (!IsServablePath(requestPath)) return result;
   std::FILE* file = platform::OpenRegularFile(result.joinedPath);
   if (file == nullptr) return result;
-  result.content = ReadAll(file);
+  result.content = ReadWholeFile(file);
   std::fclose(file);
   return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 // The directory that request paths are joined to; "." until start-up sets it.
@@ -13,6 +14,10 @@ struct WebRootFile {
 // Reads the file that a request path names below the web root. Paths that
 // could reach outside it, or name anything but a regular file, give no content.
 WebRootFile ReadWebRootFile(const std::string& requestPath);
+
+// All bytes of an open file; empty when any read fails, even after some
+// pieces have come.
+std::string ReadWholeFile(std::FILE* file);
 
 struct LaunchOptions;
 

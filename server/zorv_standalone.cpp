@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
   platform::UseUtf8Console();
+  platform::UseUtf8Arguments(argc, argv);
   LaunchOptions options;
   if (!ParseLaunchOptions(argc, argv, options)) return 0;
   std::printf("Zorvik · 单机版 %s\n", kZorvikVersion);

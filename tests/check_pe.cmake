@@ -1,6 +1,8 @@
 # Fails unless a built Windows program is a console program for the expected
 # machine that imports only from DLLs every Windows has, so it needs no file
-# beside it. -DOBJDUMP=<objdump> -DBINARY=<exe> -DMAGIC=<010b|020b> -DARCH=<objdump architecture>
+# beside it; with STRIPPED (release builds) also unless it carries neither a
+# symbol table nor debug sections.
+# -DOBJDUMP=<objdump> -DBINARY=<exe> -DMAGIC=<010b|020b> -DARCH=<objdump architecture> -DSTRIPPED=<bool>
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${OBJDUMP} -p ${BINARY} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -15,6 +17,19 @@ if(NOT headers MATCHES "Magic[\t ]+${MAGIC}[\t ]")
 endif()
 if(NOT headers MATCHES "Subsystem[\t ]+00000003[\t ]+\\(Windows CUI\\)")
   message(FATAL_ERROR "${BINARY} is not a console program")
+endif()
+if(STRIPPED)
+  if(file_header MATCHES "HAS_SYMS|HAS_DEBUG" OR NOT headers MATCHES "symbols stripped")
+    message(FATAL_ERROR "${BINARY} carries a symbol table:\n${file_header}")
+  endif()
+  execute_process(COMMAND ${OBJDUMP} -h ${BINARY} OUTPUT_VARIABLE sections RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT sections MATCHES "\\.text")
+    message(FATAL_ERROR "${OBJDUMP} could not list the sections of ${BINARY}")
+  endif()
+  # Long section names are cut to eight bytes once the string table is gone.
+  if(sections MATCHES "[\t ]\\.(z?debug|stab)[^\t ]*[\t ]")
+    message(FATAL_ERROR "${BINARY} carries debug sections:\n${sections}")
+  endif()
 endif()
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 if(NOT imports)

@@ -16,6 +16,7 @@
 #include "platform/test_support.h"
 #include "server/not_found_page.h"
 #include "server/web_root.h"
+#include "tests/case_names.h"
 #include "webres/web_res.h"
 
 namespace fs = std::filesystem;
@@ -154,6 +155,8 @@ TEST_F(ServeConnectionTest, PeerThatClosesAtOnceGetsNothing) {
   platform::CloseSocket(pair_.client);
   pair_.client = INVALID_SOCKET;
   server_.join();
+  // The end of the stream frees the server at once, not at a receive time-out.
+  EXPECT_LT(served_, 500ms);
 }
 
 TEST_F(ServeConnectionTest, BareLineFeedHeadNeverCompletes) {
@@ -206,6 +209,9 @@ TEST_P(AnyMethod, GetsTheSameAnswerAsGet) {
   EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, AnyMethod, testing::Values("GET", "HEAD", "POST", "DELETE", "BREW", ""));
+INSTANTIATE_TEST_SUITE_P(Methods, AnyMethod, testing::Values("GET", "HEAD", "POST", "DELETE", "BREW", ""),
+                         [](const testing::TestParamInfo<const char*>& item) {
+                           return CaseName(item.index, {item.param});
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_names.h"
 #include "tests/console_texts.h"
 
 namespace {
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"99999999999"}, {"99999999999"}, 2147483647, true, false},
         OptionsCase{{" -99999999999"}, {" -99999999999"}, -2147483647 - 1, true, false},
         // A repeated flag changes nothing; only the first positional is the port.
-        OptionsCase{{"-n", "-n", "--lan", "--lan", "x", "80"}, {"x", "80"}, 0, false, true}));
+        OptionsCase{{"-n", "-n", "--lan", "--lan", "x", "80"}, {"x", "80"}, 0, false, true}),
+    [](const testing::TestParamInfo<OptionsCase>& item) { return CaseName(item.index, item.param.args); });
 
 struct EarlyEndCase {
   std::vector<std::string> args;
@@ -109,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, EarlyEndTable,
                                          EarlyEndCase{{"--help"}, kUsage}, EarlyEndCase{{"-h"}, kUsage},
                                          EarlyEndCase{{"--help", "--version"}, kUsage},
                                          EarlyEndCase{{"--version", "--help"}, kVersionLine},
-                                         EarlyEndCase{{"-x", "--lan", "web", "-h"}, kUsage}));
+                                         EarlyEndCase{{"-x", "--lan", "web", "-h"}, kUsage}),
+                         [](const testing::TestParamInfo<EarlyEndCase>& item) {
+                           return CaseName(item.index, item.param.args);
+                         });
 
 }  // namespace

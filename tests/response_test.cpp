@@ -95,17 +95,22 @@ TEST_F(SendResponseTest, BodyLargerThanTheSocketBuffersArrivesWhole) {
   EXPECT_EQ(Exchange(200, "OK", "image/png", body), Header("200 OK", "image/png", "6291459") + body);
 }
 
-// A send time-out makes each send call return after writing only part of the
-// response; the rest must still follow.
+// A send time-out makes a send call return after writing only part of the
+// response; the rest must still follow. The reader takes 4 KiB every 32 ms
+// (at most 128 KiB/s) through small buffers: a send call of more than
+// 128 KiB outlasts the 1 s time-out, while bytes keep moving far more often
+// than once a second, so no call times out with nothing written (which would
+// end the response) unless the reader stalls for most of a second.
 TEST_F(SendResponseTest, PartialSendsAreContinuedUntilAllIsWritten) {
-  if (!platform::test::SetPartialSendTimeout(pair_.server, 20)) {
+  if (!platform::test::SetPartialSendTimeout(pair_.server, 1000)) {
     GTEST_SKIP() << "a timed-out send here fails instead of returning a partial count";
   }
-  std::string body(8 * 1024 * 1024, '\0');
+  ASSERT_TRUE(platform::test::LimitReceiveBuffer(pair_.client, 16384));
+  std::string body(384 * 1024, '\0');
   for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i % 251);
-  const std::string got = Exchange(200, "OK", "image/png", body, std::chrono::microseconds(50));
-  ASSERT_EQ(got.size(), Header("200 OK", "image/png", "8388608").size() + body.size());
-  EXPECT_TRUE(got == Header("200 OK", "image/png", "8388608") + body);
+  const std::string got = Exchange(200, "OK", "image/png", body, std::chrono::milliseconds(32));
+  ASSERT_EQ(got.size(), Header("200 OK", "image/png", "393216").size() + body.size());
+  EXPECT_TRUE(got == Header("200 OK", "image/png", "393216") + body);
 }
 
 // The first send lands in the socket buffer and draws a reset from the closed

@@ -5,6 +5,7 @@
 
 #include "server/launch_options.h"
 #include "server/web_root.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DirectoryCase{"\\Zorvik.exe", ""}, DirectoryCase{"/Zorvik", ""},
                     DirectoryCase{"C:\\Games\\\\Zorvik.exe", "C:\\Games\\"},
                     DirectoryCase{"Zorvik.exe", "."}, DirectoryCase{"", "."},
-                    DirectoryCase{std::string(5, '\0'), "."}));
+                    DirectoryCase{std::string(5, '\0'), "."}),
+    [](const testing::TestParamInfo<DirectoryCase>& item) { return CaseName(item.index, {item.param.path}); });
 
 TEST(ExeDirectory, IsTheDirectoryOfThisExecutable) {
   const std::string directory = ExeDirectory();
@@ -65,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(Positionals, InitWebRootTable,
                                          WebRootCase{{"8080", "D:\\site\\"}, "D:\\site\\"},
                                          WebRootCase{{"8080", "web"}, "web"}, WebRootCase{{"8080", ""}, ""},
                                          WebRootCase{{"a", "b", "c"}, "b"},
-                                         WebRootCase{{"", "界面/ui"}, "界面/ui"}));
+                                         WebRootCase{{"", "界面/ui"}, "界面/ui"}),
+                         [](const testing::TestParamInfo<WebRootCase>& item) {
+                           return CaseName(item.index, item.param.positionals);
+                         });
 
 TEST(WebRootBeforeStartUp, IsTheCurrentDirectory) { EXPECT_EQ(g_strWebRoot, "."); }
 

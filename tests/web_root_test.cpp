@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "platform/file.h"
 #include "platform/test_support.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +91,17 @@ TEST_F(ReadWebRootFileTest, EmptyMissingAndDirectoryGiveNothing) {
   }
 }
 
+// Puts a file where a path leads when opened as it stands, unless something
+// is there already or the file system takes no such name. Outside Windows a
+// backslash, a colon or a trailing dot is an ordinary character of a name.
+void PlantWhereTheFileSystemAllows(const std::string& utf8Path) {
+  const fs::path p = FromUtf8(utf8Path);
+  std::error_code ec;
+  if (fs::exists(p, ec) || ec) return;
+  fs::create_directories(p.parent_path(), ec);
+  if (!ec) WriteFile(p, "planted");
+}
+
 // Each of these would reach a file that exists, inside or outside the web
 // root, if it were opened as it stands; none may be.
 TEST_F(ReadWebRootFileTest, HostilePathsAreRefusedWhetherOrNotTheyNameAFile) {
@@ -103,6 +115,7 @@ TEST_F(ReadWebRootFileTest, HostilePathsAreRefusedWhetherOrNotTheyNameAFile) {
       "/sub/page.html...", "/index.html\t",       "/index.html\r",      "/index.html\x1f",
       "/index.html\0"s,    "/\x01index.html",     "/sub/.",             "/sub/..",
   };
+  for (const std::string& path : hostile) PlantWhereTheFileSystemAllows(g_strWebRoot + path);
   for (const std::string& path : hostile) EXPECT_EQ(Content(path), "") << "path: " << path;
   EXPECT_EQ(Content("/index.html"), "<p>home</p>");
   EXPECT_EQ(Content("/a"), "plain a");
@@ -117,8 +130,17 @@ TEST_F(ReadWebRootFileTest, DeviceNamesGiveNothingAndDoNotWait) {
 }
 
 TEST_F(ReadWebRootFileTest, FifoGivesNothingAndDoesNotBlock) {
-  if (!platform::test::MakeFifo(ToUtf8(www_ / "pipe"))) GTEST_SKIP() << "no FIFOs on this platform";
+  const std::string fifo = ToUtf8(www_ / "pipe");
+  if (!platform::test::MakeFifo(fifo)) GTEST_SKIP() << "no FIFOs on this platform";
   EXPECT_EQ(Content("/pipe"), "");
+  // With a writer and bytes waiting, a FIFO let through would be read.
+  const int writer = platform::test::OpenFifoWithBytes(fifo, "queued");
+  ASSERT_GE(writer, 0);
+  EXPECT_EQ(Content("/pipe"), "");
+  std::FILE* opened = platform::OpenRegularFile(fifo);
+  EXPECT_EQ(opened, nullptr);
+  if (opened != nullptr) std::fclose(opened);
+  platform::test::CloseFifo(writer);
 }
 
 TEST_F(ReadWebRootFileTest, NonAsciiNamesAreFoundByTheirRawUtf8Bytes) {
@@ -131,6 +153,17 @@ TEST_F(ReadWebRootFileTest, NonAsciiNamesAreFoundByTheirRawUtf8Bytes) {
 TEST_F(ReadWebRootFileTest, WebRootIsJoinedUnchanged) {
   g_strWebRoot += "/";
   EXPECT_EQ(Content("/index.html"), "<p>home</p>");
+}
+
+// Whatever came before a read error is a cut-off file, though its length
+// would match what is sent.
+TEST(ReadWholeFile, ReadErrorPartWayGivesNothing) {
+  for (const std::size_t before : {std::size_t{10}, std::size_t{65536}, std::size_t{65536 + 10}}) {
+    std::FILE* stream = platform::test::StreamFailingAfter(Pattern(before));
+    if (stream == nullptr) GTEST_SKIP() << "no stream with a read error on this platform";
+    EXPECT_TRUE(ReadWholeFile(stream).empty()) << before;
+    std::fclose(stream);
+  }
 }
 
 TEST(ReadWebRootFileDefault, StartsFromTheCurrentDirectory) { EXPECT_EQ(g_strWebRoot, "."); }

@@ -3,6 +3,7 @@
 // the native program and against the Windows one under an emulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -260,25 +261,45 @@ TEST(Console, WebRootBesideTheExecutable) {
 
 class BrowserLaunch : public testing::Test {
  protected:
+  // The fake opener lists the sockets it was started with before it logs
+  // its arguments, so the list is complete once the log is there.
   void SetUp() override {
     bin_ = ScratchDir("bin");
     log_ = bin_ / "opened.log";
-    WriteFile(bin_ / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log_.string() + "'\n");
+    sockets_ = bin_ / "sockets.log";
+    WriteFile(bin_ / "xdg-open", "#!/bin/sh\nfor fd in /proc/$$/fd/*; do readlink \"$fd\"; done | grep '^socket:' > '" +
+                                     sockets_.string() + "'\nprintf '%s\\n' \"$@\" >> '" + log_.string() + "'\n");
     fs::permissions(bin_ / "xdg-open", fs::perms::owner_all);
   }
   void TearDown() override { fs::remove_all(bin_); }
 
-  fs::path bin_, log_;
+  // The opener's sockets that this process does not hold itself (and so
+  // could not have passed on): ones the program let it inherit.
+  std::string SocketsFromTheProgram() {
+    const std::vector<std::string> own = platform::test::OwnSockets();
+    std::istringstream listed(ReadFile(sockets_));
+    std::string leaked;
+    for (std::string line; std::getline(listed, line);) {
+      if (std::find(own.begin(), own.end(), line) == own.end()) leaked += line + "\n";
+    }
+    return leaked;
+  }
+
+  fs::path bin_, log_, sockets_;
 };
 
 TEST_F(BrowserLaunch, OpensTheServersLoopbackUrlAsOneArgument) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--lan"}}) {
     fs::remove(log_);
+    fs::remove(sockets_);
     Running r = Start(g_target.program, args, {}, bin_.string());
     ASSERT_TRUE(r.started) << r.output;
     for (int i = 0; i < 300 && !fs::exists(log_); ++i) std::this_thread::sleep_for(100ms);
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(ReadFile(log_), "http://127.0.0.1:" + std::to_string(r.port) + "/\n") << args.size();
+    // The listening socket must not outlive the program in the browser.
+    EXPECT_TRUE(fs::exists(sockets_));
+    EXPECT_EQ(SocketsFromTheProgram(), "") << args.size();
     platform::test::StopChild(r.child);
   }
 }
@@ -300,14 +321,19 @@ TEST(DevelopmentMode, MissingPageIsReportedAndTheDiskServes) {
   const fs::path root = ScratchDir("dev");
   WriteFile(root / "notes.txt", "dev notes");
   fs::create_directories(root / "sub" / "index.html");
-  for (const std::string& webRoot : {root.string(), (root / "sub").string(), std::string("*")}) {
+  // A name that no ANSI code page of a Windows command line holds whole.
+  const fs::path chinese = root / "测试 目录";
+  WriteFile(chinese / "notes.txt", "dev notes");
+  for (const std::string& webRoot : {root.string(), (root / "sub").string(), std::string("*"), chinese.string()}) {
     Running r = Start(g_target.devProgram, {"-n", "0", webRoot});
     ASSERT_TRUE(r.started) << r.output;
     EXPECT_EQ(ConsoleText(r.output), kBanner + "[ok] 服务已启动：http://127.0.0.1:" + std::to_string(r.port) +
                                          "/\n[!!] 界面文件没找到：" + webRoot + "/index.html（开发模式）\n" +
                                          kScoresLine);
+    if (webRoot == root.string() || webRoot == chinese.string()) {
+      EXPECT_EQ(Get(r.port, "/notes.txt"), Response("200 OK", "application/octet-stream", "dev notes")) << webRoot;
+    }
     if (webRoot == root.string()) {
-      EXPECT_EQ(Get(r.port, "/notes.txt"), Response("200 OK", "application/octet-stream", "dev notes"));
       EXPECT_EQ(Get(r.port, "/").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
       EXPECT_EQ(Get(r.port, "/assets/index-BriLZoa8.js").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
     }
