@@ -25,12 +25,14 @@ function(zorvik_emulated_test test timeout)
 endfunction()
 
 # Under qemu every start of the wineserver and of wine's own services costs
-# seconds, so they are started once for the whole run. Cut short, the server
-# ends by itself two minutes after its last program. Their output goes
-# elsewhere: a test ends only when nothing holds its output open.
+# seconds, so they are started once for the whole run, replacing a server
+# left from before. Cut short, the server ends by itself two minutes after
+# its last program. Their output goes elsewhere: a test ends only when
+# nothing holds its output open.
 if(ZORVIK_RUN_TARGET_TESTS AND ZORVIK_WINESERVER)
   add_test(NAME wine_start
-    COMMAND sh -c "exec </dev/null >/dev/null 2>&1; \"$0\" -p120 && \"$1\" cmd.exe /c exit" ${ZORVIK_WINESERVER} ${CMAKE_CROSSCOMPILING_EMULATOR})
+    COMMAND sh -c "exec </dev/null >/dev/null 2>&1; \"$0\" -k; \"$0\" -p120 && \"$1\" cmd.exe /c exit"
+      ${ZORVIK_WINESERVER} ${CMAKE_CROSSCOMPILING_EMULATOR})
   # Fails only if the server is gone, which the tests show already.
   add_test(NAME wine_stop COMMAND sh -c "\"$0\" -k || true" ${ZORVIK_WINESERVER})
   set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wineserver TIMEOUT 120)
