@@ -85,7 +85,7 @@ build() {
   # The emulated programs find their libraries through this root's own cache only.
   mkdir -p "$root"/etc
   echo "include /etc/ld.so.conf.d/*.conf" >"$root"/etc/ld.so.conf
-  ldconfig -r "$root"
+  PATH=$PATH:/usr/sbin:/sbin ldconfig -r "$root"
 
   # Wine starts every new process as bin_dir/basename(argv[0]) and the server
   # as bin_dir/wineserver; both must start through the emulator again.
