@@ -9,11 +9,34 @@ endif()
 include(GoogleTest)
 
 # Tests that run the built program: natively, or under the emulator. A 32-bit
-# Windows build has neither, so its test programs are only built.
+# Windows build without its wine (scripts/wine32.sh) only builds them.
 if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
   set(ZORVIK_RUN_TARGET_TESTS ON)
 else()
   set(ZORVIK_RUN_TARGET_TESTS OFF)
+endif()
+
+# zorvik_emulated_test(<test> <seconds>): a test that starts wine.
+function(zorvik_emulated_test test timeout)
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "WINEDEBUG=-all" TIMEOUT ${timeout})
+  if(ZORVIK_WINESERVER)
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wineserver)
+  endif()
+endfunction()
+
+# Under qemu every start of the wineserver and of wine's own services costs
+# seconds, so they are started once for the whole run, replacing a server
+# left from before. Cut short, the server ends by itself two minutes after
+# its last program. Their output goes elsewhere: a test ends only when
+# nothing holds its output open.
+if(ZORVIK_RUN_TARGET_TESTS AND ZORVIK_WINESERVER)
+  add_test(NAME wine_start
+    COMMAND sh -c "exec </dev/null >/dev/null 2>&1; \"$0\" -k; \"$0\" -p120 && \"$1\" cmd.exe /c exit"
+      ${ZORVIK_WINESERVER} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  # Fails only if the server is gone, which the tests show already.
+  add_test(NAME wine_stop COMMAND sh -c "\"$0\" -k || true" ${ZORVIK_WINESERVER})
+  set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wineserver TIMEOUT 120)
+  set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wineserver TIMEOUT 60)
 endif()
 
 # zorvik_gtest(<name> SOURCES ... LIBS ...)
@@ -28,7 +51,7 @@ function(zorvik_gtest name)
   if(CMAKE_CROSSCOMPILING)
     # One entry per binary: each wine start costs far more than the tests.
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "WINEDEBUG=-all" TIMEOUT 120)
+    zorvik_emulated_test(${name} 120)
   else()
     # A hang (a read that waits for ever) fails the test instead of the run.
     # The cases of a parameterised test keep the names their suite gives them,

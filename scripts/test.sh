@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the native, win64 and win32 targets and runs every test (win64 under
-# wine64; win32 can only be built and inspected here). Installs what is missing.
+# wine64, win32 under a private 32-bit wine in qemu). Installs what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/install-missing.sh
@@ -19,7 +19,7 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x8
 command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
 command -v clang++-14 >/dev/null || missing+=(clang-14)
 compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || missing+=(libclang-rt-14-dev)
-# Not wine32: this kernel cannot run it, and once installed it breaks 64-bit wine too.
+# Not Debian's wine32: once installed it breaks 64-bit wine (see scripts/wine32.sh).
 wine64_path >/dev/null || missing+=(wine64)
 # The browser tests: Debian's Chromium, driven from Node.js.
 [ -x /usr/bin/chromium ] || missing+=(chromium)
@@ -33,6 +33,8 @@ install_missing "${missing[@]}"
 
 # The first wine start creates its prefix; do it once, before tests run in parallel.
 WINEDEBUG=-all "$(wine64_path)" wineboot --init
+# Downloaded and set up on the first run only.
+wine32=$(bash scripts/wine32.sh)
 
 for preset in native win64 win32; do
   cmake --preset "$preset" -DZORVIK_TESTS=ON
@@ -47,7 +49,7 @@ cmake --build --preset asan
 ctest --preset asan
 
 ctest --preset win64
-ctest --preset win32   # the checks that read the built files on this machine
+ctest --preset win32
 
 build/native/bench/web_res_bench --benchmark_min_time=0.2
 
@@ -56,6 +58,7 @@ build/native/bench/web_res_bench --benchmark_min_time=0.2
 page_load() { node tests/browser/zorvik_browser.mjs --page-load "$@" || [ $? -eq 77 ]; }
 page_load --label native -- build/native/Zorvik
 page_load --label "win64 under wine" -- "$(wine64_path)" build/win64/Zorvik.exe
+page_load --label "win32 under wine" -- "$wine32" build/win32/Zorvik.exe
 
 # Every fuzz target for a short while (fuzz/run.sh SECONDS runs them longer).
 bash fuzz/run.sh 20

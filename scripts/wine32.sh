@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Sets up, once, a private 32-bit wine that runs under qemu user mode, and
+# prints the command that starts a 32-bit Windows program with it.
+#
+# This kernel cannot execute 32-bit code, and Debian's wine32 package breaks
+# 64-bit wine, so nothing is installed: bookworm's i386 wine and backports'
+# qemu-user are fetched with private apt configurations and unpacked under
+# the cache directory. A second run downloads nothing.
+set -euo pipefail
+
+cache=${ZORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvik}
+top=$cache/wine32
+recipe="wine32 8.0 bookworm i386, qemu-user bookworm-backports, 1"
+mirror=http://deb.debian.org/debian
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+
+log() { echo "wine32: $*" >&2; }
+
+# apt_private <dir> <arch> <suite>...: writes an apt configuration with its
+# own sources, lists, status and cache, so the system's apt is left alone.
+apt_private() {
+  local dir=$1 arch=$2 suite
+  shift 2
+  mkdir -p "$dir"/lists/partial "$dir"/cache/archives/partial "$dir"/sources.list.d "$dir"/preferences.d
+  : >"$dir"/status
+  : >"$dir"/sources.list
+  for suite in "$@"; do
+    case $suite in
+      *-security) echo "deb [signed-by=$keyring] http://deb.debian.org/debian-security $suite main" ;;
+      *) echo "deb [signed-by=$keyring] $mirror $suite main" ;;
+    esac >>"$dir"/sources.list
+  done
+  cat >"$dir"/apt.conf <<EOF
+APT::Architecture "$arch";
+APT::Architectures { "$arch"; };
+APT::Sandbox::User "root";
+Dir::State "$dir";
+Dir::State::Lists "$dir/lists";
+Dir::State::status "$dir/status";
+Dir::State::extended_states "$dir/extended_states";
+Dir::Cache "$dir/cache";
+Dir::Cache::archives "$dir/cache/archives";
+Dir::Etc::SourceList "$dir/sources.list";
+Dir::Etc::SourceParts "$dir/sources.list.d";
+Dir::Etc::Preferences "$dir/preferences";
+Dir::Etc::PreferencesParts "$dir/preferences.d";
+#clear APT::Update::Post-Invoke-Success;
+#clear DPkg::Post-Invoke;
+EOF
+}
+
+apt_in() { local dir=$1; shift; DEBIAN_FRONTEND=noninteractive apt-get -q -c "$dir"/apt.conf "$@" </dev/null >&2; }
+
+# Wine marks its own DLLs with this text, zero-padded, in the DOS stub;
+# Debian's libwine does the same to the mingw zlib when it is installed.
+make_builtin() { printf 'Wine builtin DLL%016d' 0 | tr 0 '\0' | dd of="$1" bs=1 seek=64 conv=notrunc status=none; }
+
+build() {
+  local root=$top/root qemu=$top/qemu-i386 deb wine_libs
+  rm -rf "$top"
+  mkdir -p "$root" "$top"/bin
+
+  log "downloading Debian bookworm's i386 wine"
+  apt_private "$cache"/apt-i386 i386 bookworm bookworm-updates bookworm-security
+  apt_in "$cache"/apt-i386 update
+  apt_in "$cache"/apt-i386 autoclean  # superseded packages must not be unpacked too
+  apt_in "$cache"/apt-i386 install -y --download-only --no-install-recommends wine32 libfreetype6 libz-mingw-w64
+
+  log "downloading qemu-user from bookworm-backports"
+  apt_private "$cache"/apt-amd64 amd64 bookworm-backports
+  apt_in "$cache"/apt-amd64 update
+  mkdir -p "$cache"/qemu-deb
+  (cd "$cache"/qemu-deb && rm -f ./*.deb && apt_in "$cache"/apt-amd64 download qemu-user)
+
+  log "unpacking"
+  for deb in "$cache"/apt-i386/cache/archives/*.deb; do dpkg-deb -x "$deb" "$root"; done
+  dpkg-deb --fsys-tarfile "$cache"/qemu-deb/qemu-user_*.deb | tar -xO ./usr/bin/qemu-i386 >"$qemu"
+  chmod +x "$qemu"
+
+  wine_libs=$root/usr/lib/i386-linux-gnu/wine/i386-windows
+  rm -f "$wine_libs"/zlib1.dll
+  cp "$root"/usr/i686-w64-mingw32/lib/zlib1.dll "$wine_libs"/zlib1.dll
+  make_builtin "$wine_libs"/zlib1.dll
+
+  # The emulated programs find their libraries through this root's own cache only.
+  mkdir -p "$root"/etc
+  echo "include /etc/ld.so.conf.d/*.conf" >"$root"/etc/ld.so.conf
+  PATH=$PATH:/usr/sbin:/sbin ldconfig -r "$root"
+
+  # Wine starts every new process as bin_dir/basename(argv[0]) and the server
+  # as bin_dir/wineserver; both must start through the emulator again.
+  local loader=$root/usr/lib/wine/wine
+  cat >"$root"/usr/lib/wine/zorvik-wine <<EOF
+#!/bin/sh
+exec "$qemu" -L "$root" -0 "\$0" "$loader" "\$@"
+EOF
+  rm -f "$root"/usr/lib/wine/wineserver
+  cat >"$root"/usr/lib/wine/wineserver <<EOF
+#!/bin/sh
+exec "$qemu" -L "$root" "$root/usr/lib/wine/wineserver32" "\$@"
+EOF
+  local env="export WINEPREFIX=\"$top/prefix\" WINEARCH=win32 WINELOADERNOEXEC=1 WINEDEBUG=\${WINEDEBUG:--all}"
+  printf '#!/bin/sh\n%s\nexec "%s" "$@"\n' "$env" "$root/usr/lib/wine/zorvik-wine" >"$top"/bin/wine
+  printf '#!/bin/sh\n%s\nexec "%s" "$@"\n' "$env" "$root/usr/lib/wine/wineserver" >"$top"/bin/wineserver
+  chmod +x "$root"/usr/lib/wine/zorvik-wine "$root"/usr/lib/wine/wineserver "$top"/bin/wine "$top"/bin/wineserver
+
+  log "creating the wine prefix"
+  "$top"/bin/wine wineboot -i >&2
+  "$top"/bin/wineserver -w
+
+  # Written last: a half-finished set-up is rebuilt, not used.
+  echo "$recipe" >"$top"/complete
+}
+
+mkdir -p "$cache"
+exec 9>"$cache"/wine32.lock
+flock 9
+if [ "$(cat "$top"/complete 2>/dev/null)" != "$recipe" ]; then
+  start=$SECONDS
+  build
+  log "set up in $((SECONDS - start)) s: $(du -sh "$cache"/apt-i386/cache/archives | cut -f1) of packages"
+fi
+echo "$top"/bin/wine
