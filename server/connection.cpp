@@ -18,15 +18,16 @@ constexpr char kHeadEnd[] = "\r\n\r\n";
 constexpr std::size_t kHeadEndLength = 4;
 
 // Receives until the bytes hold "\r\n\r\n" and gives the head before it.
-// False when the peer closes, a receive fails, the deadline passes, or more
+// False when the peer closes, a receive fails, a deadline passes, or more
 // than kHeadLimit bytes come without the terminator.
 bool ReceiveHead(SOCKET connection, std::string& head) {
   static char chunk[kReceiveChunk];  // one thread: reused by every receive
-  const auto deadline = std::chrono::steady_clock::now() + kHeadDeadline;
+  const auto accepted = std::chrono::steady_clock::now();
   std::string received;
   for (;;) {
+    const auto until = accepted + (received.empty() ? kFirstByteWait : kHeadDeadline);
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !platform::SetReceiveTimeout(connection, static_cast<int>(left.count()))) {
       return false;
     }

@@ -104,14 +104,30 @@ TEST_F(Faults, TricklingPeerHoldsTheServerNoLongerThanTheHeadDeadline) {
   EXPECT_LT(waited, 9s);
 }
 
-TEST_F(Faults, SilentPeerHoldsTheServerNoLongerThanTheHeadDeadline) {
+TEST_F(Faults, SilentPeerHoldsTheServerNoLongerThanTheFirstByteWait) {
   const auto waited = WaitBehind([&] {
     const SOCKET s = Connect(Port());
     EXPECT_TRUE(ClosedWithoutAnswer(s));
     platform::CloseSocket(s);
   });
-  EXPECT_GT(waited, 3s);
-  EXPECT_LT(waited, 9s);
+  // It connected 300 ms before the client and is dropped 1 s after its accept.
+  EXPECT_GT(waited, 300ms);
+  EXPECT_LT(waited, 3s);
+}
+
+// What a browser leaves behind: connections opened ahead of need, then idle.
+TEST_F(Faults, IdleSpareConnectionsDelayTheNextRequestOnlyBriefly) {
+  const SOCKET spares[] = {Connect(Port()), Connect(Port())};
+  const auto start = Clock::now();
+  EXPECT_TRUE(Served(Get(Port(), "/notes.txt")));
+  const auto waited = Clock::now() - start;
+  for (const SOCKET s : spares) {
+    EXPECT_TRUE(ClosedWithoutAnswer(s));
+    platform::CloseSocket(s);
+  }
+  // A wait of 1 s for each spare's first byte; the head deadline would be 10 s.
+  EXPECT_GT(waited, 1500ms);
+  EXPECT_LT(waited, 4s);
 }
 
 TEST_F(Faults, PeerThatNeverReadsALargeFileIsDroppedAfterTheSendTimeout) {

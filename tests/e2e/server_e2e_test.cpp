@@ -159,8 +159,9 @@ TEST_F(ServedRequests, SilentPeerIsDroppedAndTheNextClientServed) {
   char byte;
   EXPECT_LE(platform::Recv(silent, &byte, 1), 0);
   platform::CloseSocket(silent);
-  EXPECT_GT(waited, 3s);  // it was answered after the silent peer's deadline, not before
-  EXPECT_LT(waited, 20s);
+  // Answered once the silent peer's first byte was overdue (1 s after its accept), not before.
+  EXPECT_GT(waited, 400ms);
+  EXPECT_LT(waited, 4s);
 }
 
 TEST_F(ServedRequests, NothingIsPrintedForRequests) {
