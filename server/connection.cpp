@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "platform/system.h"
 #include "server/content_type.h"
 #include "server/not_found_page.h"
 #include "server/request_path.h"
@@ -16,6 +17,7 @@ constexpr std::size_t kReceiveChunk = 8192;
 constexpr std::size_t kHeadLimit = 262144;
 constexpr char kHeadEnd[] = "\r\n\r\n";
 constexpr std::size_t kHeadEndLength = 4;
+constexpr int kAcceptRetryMilliseconds = 50;
 
 // Receives until the bytes hold "\r\n\r\n" and gives the head before it.
 // False when the peer closes, a receive fails, a deadline passes, or more
@@ -76,6 +78,12 @@ void ServeConnection(SOCKET connection) {
 void RunAcceptLoop(SOCKET listener) {
   for (;;) {
     const SOCKET connection = platform::Accept(listener);
-    if (connection != INVALID_SOCKET) ServeConnection(connection);
+    if (connection != INVALID_SOCKET) {
+      ServeConnection(connection);
+    } else {
+      // A failure such as a full descriptor table persists for a while;
+      // retrying at once would only burn the CPU.
+      platform::SleepMilliseconds(kAcceptRetryMilliseconds);
+    }
   }
 }

@@ -273,4 +273,35 @@ TEST_F(Faults, HostilePathsOpenNothingOutsideTheWebRoot) {
   }
 }
 
+TEST(DescriptorLimit, FailingAcceptsPauseAndTheWaitingClientIsServedOnceDescriptorsAreFree) {
+  if (!g_target.emulator.empty()) GTEST_SKIP() << "the limit is set on the emulator's process, not the program";
+  Running r = Start(g_target.program, {"-n"});
+  ASSERT_TRUE(r.started) << r.output;
+  const long limit = platform::test::DescriptorLimit(r.child);
+  ASSERT_GT(limit, 3);
+  // Descriptors 0 to 2 stay open, so with a limit of 3 no new one can be had.
+  ASSERT_TRUE(platform::test::SetDescriptorLimit(r.child, 3));
+  // An accept already under way holds its descriptor and may still serve
+  // the first client; the second one waits in the backlog either way.
+  const std::string request = "GET / HTTP/1.1\r\n\r\n";
+  const SOCKET clients[] = {Connect(r.port), Connect(r.port)};
+  for (const SOCKET s : clients) platform::Send(s, request.data(), static_cast<int>(request.size()));
+  const SOCKET waiting = clients[1];
+  const long before = platform::test::CpuMilliseconds(r.child);
+  ASSERT_GE(before, 0);
+  platform::SetReceiveTimeout(waiting, 2000);
+  char byte;
+  EXPECT_LT(platform::Recv(waiting, &byte, 1), 0) << "answered while no descriptor was free";
+  const long spent = platform::test::CpuMilliseconds(r.child) - before;
+  EXPECT_LT(spent, 500) << "ms of CPU in 2 s of failing accepts";
+
+  ASSERT_TRUE(platform::test::SetDescriptorLimit(r.child, limit));
+  platform::SetReceiveTimeout(waiting, 60000);
+  for (const SOCKET s : clients) {
+    EXPECT_EQ(platform::test::ReceiveUntilClosed(s).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    platform::CloseSocket(s);
+  }
+  platform::test::StopChild(r.child);
+}
+
 }  // namespace
