@@ -200,6 +200,29 @@ TEST(Console, OccupiedPortWarnsAndBindsAFreeOne) {
   platform::CloseSocket(taken.socket);
 }
 
+TEST(Console, RestartTakesTheSamePortAtOnce) {
+  if (!g_target.emulator.empty()) GTEST_SKIP() << "Windows keeps its exclusive address use";
+  Running first = Start(g_target.program, {"-n", "0"});
+  ASSERT_TRUE(first.started) << first.output;
+  // The server closes these connections itself, which leaves them in TIME_WAIT on its port.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Get(first.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  platform::test::StopChild(first.child);
+
+  const std::string port = std::to_string(first.port);
+  Running again = Start(g_target.program, {"-n", port});
+  ASSERT_TRUE(again.started) << again.output;
+  EXPECT_EQ(ConsoleText(again.output), StatusLines(first.port));
+  EXPECT_EQ(Get(first.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+
+  // A second program on the port that the first still listens on is refused.
+  Running second = Start(g_target.program, {"-n", port});
+  ASSERT_TRUE(second.started) << second.output;
+  EXPECT_NE(ConsoleText(second.output).find("[warn] 端口 " + port + " 已被占用"), std::string::npos) << second.output;
+  EXPECT_NE(second.port, first.port);
+  platform::test::StopChild(second.child);
+  platform::test::StopChild(again.child);
+}
+
 TEST(Console, PortTextKeepsOnlyItsLow16BitsForTheSocket) {
   const int port = FreePort();
   Running r = Start(g_target.program, {"-n", std::to_string(port + 65536)});
