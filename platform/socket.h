@@ -31,7 +31,7 @@ void CloseSocket(SOCKET socket);
 // A blocking IPv4 TCP socket, or INVALID_SOCKET.
 SOCKET OpenTcpSocket();
 
-// While this socket holds its address no other socket may bind it.
+// While this socket listens on its address no other socket may bind it.
 void SetExclusiveAddressUse(SOCKET socket);
 
 // Binds to 127.0.0.1, or to every IPv4 interface; port 0 lets the system pick.

@@ -43,9 +43,14 @@ void CloseSocket(SOCKET socket) { ::close(socket); }
 // Close-on-exec, so that a browser started later does not hold the port.
 SOCKET OpenTcpSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
 
-// Without SO_REUSEADDR or SO_REUSEPORT, which are never set, a bound
-// address is already the socket's alone.
-void SetExclusiveAddressUse(SOCKET) {}
+// Here SO_REUSEADDR still refuses an address that another socket listens
+// on, but lets a restarted server take its port while the connections it
+// closed itself wait out TIME_WAIT. SO_REUSEPORT, which would share the
+// address, is never set.
+void SetExclusiveAddressUse(SOCKET socket) {
+  const int on = 1;
+  ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+}
 
 SOCKET Accept(SOCKET listener) {
   sockaddr_in peer{};

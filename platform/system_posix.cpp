@@ -2,7 +2,10 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/system.h"
 
@@ -43,6 +46,12 @@ void OpenInBrowser(const char* url) {
   }
   int status;
   ::waitpid(child, &status, 0);
+}
+
+void SleepMilliseconds(int milliseconds) {
+  timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace platform

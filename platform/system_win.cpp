@@ -78,4 +78,6 @@ bool ExistsAsNonDirectory(const std::string& utf8Path) {
 
 void OpenInBrowser(const char* url) { ShellExecuteA(nullptr, "open", url, nullptr, nullptr, SW_SHOWNORMAL); }
 
+void SleepMilliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+
 }  // namespace platform

@@ -47,6 +47,15 @@ long ResidentKilobytes(const Child& child);
 // them in a descriptor listing ("socket:[inode]").
 std::vector<std::string> OwnSockets();
 
+// The CPU time, user and system, that the child has used so far in
+// milliseconds; -1 when it cannot be read.
+long CpuMilliseconds(const Child& child);
+
+// The child's soft limit of open descriptors (-1 when it cannot be read),
+// and setting it, below or up to the hard limit, which stays.
+long DescriptorLimit(const Child& child);
+bool SetDescriptorLimit(const Child& child, long limit);
+
 // A blocking TCP connection to an IPv4 address, or INVALID_SOCKET.
 SOCKET ConnectTo(const char* ipv4, int port);
 

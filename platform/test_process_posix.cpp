@@ -5,14 +5,16 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "platform/test_process.h"
@@ -171,6 +173,37 @@ std::vector<std::string> OwnSockets() {
     ec.clear();
   }
   return sockets;
+}
+
+long CpuMilliseconds(const Child& child) {
+  std::ifstream stat("/proc/" + std::to_string(child.pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return -1;
+  // The fields after the name, which ends with the last ')': utime and stime
+  // are the 12th and 13th, in clock ticks.
+  const std::size_t nameEnd = line.rfind(')');
+  if (nameEnd == std::string::npos) return -1;
+  std::istringstream fields(line.substr(nameEnd + 1));
+  std::string skipped;
+  for (int i = 0; i < 11; ++i) fields >> skipped;
+  long user = -1, system = -1;
+  fields >> user >> system;
+  const long ticks = ::sysconf(_SC_CLK_TCK);
+  if (!fields || ticks <= 0) return -1;
+  return (user + system) * 1000 / ticks;
+}
+
+long DescriptorLimit(const Child& child) {
+  rlimit limit{};
+  if (::prlimit(child.pid, RLIMIT_NOFILE, nullptr, &limit) != 0) return -1;
+  return static_cast<long>(limit.rlim_cur);
+}
+
+bool SetDescriptorLimit(const Child& child, long soft) {
+  rlimit limit{};
+  if (::prlimit(child.pid, RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
+  limit.rlim_cur = static_cast<rlim_t>(soft);
+  return ::prlimit(child.pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
 }
 
 SOCKET ConnectTo(const char* ipv4, int port) {

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "platform/system.h"
 #include "server/content_type.h"
 #include "server/not_found_page.h"
 #include "server/request_path.h"
@@ -16,18 +17,20 @@ constexpr std::size_t kReceiveChunk = 8192;
 constexpr std::size_t kHeadLimit = 262144;
 constexpr char kHeadEnd[] = "\r\n\r\n";
 constexpr std::size_t kHeadEndLength = 4;
+constexpr int kAcceptRetryMilliseconds = 50;
 
 // Receives until the bytes hold "\r\n\r\n" and gives the head before it.
-// False when the peer closes, a receive fails, the deadline passes, or more
+// False when the peer closes, a receive fails, a deadline passes, or more
 // than kHeadLimit bytes come without the terminator.
 // `bytesFollowed` tells whether bytes after the terminator came with it.
 bool ReceiveHead(SOCKET connection, std::string& head, bool& bytesFollowed) {
   static char chunk[kReceiveChunk];  // one thread: reused by every receive
-  const auto deadline = std::chrono::steady_clock::now() + kHeadDeadline;
+  const auto accepted = std::chrono::steady_clock::now();
   std::string received;
   for (;;) {
+    const auto until = accepted + (received.empty() ? kFirstByteWait : kHeadDeadline);
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !platform::SetReceiveTimeout(connection, static_cast<int>(left.count()))) {
       return false;
     }
@@ -97,6 +100,12 @@ void ServeConnection(SOCKET connection) {
 void RunAcceptLoop(SOCKET listener) {
   for (;;) {
     const SOCKET connection = platform::Accept(listener);
-    if (connection != INVALID_SOCKET) ServeConnection(connection);
+    if (connection != INVALID_SOCKET) {
+      ServeConnection(connection);
+    } else {
+      // A failure such as a full descriptor table persists for a while;
+      // retrying at once would only burn the CPU.
+      platform::SleepMilliseconds(kAcceptRetryMilliseconds);
+    }
   }
 }

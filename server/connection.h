@@ -6,10 +6,14 @@
 #include "platform/socket.h"
 
 // The whole request head must arrive within this time of the accept. A
-// browser sends its head at once when it uses a connection (a preconnected
-// one idles for tens of milliseconds), while the one-thread server must not
-// be held for long by a peer that stays silent or trickles.
+// browser sends its head at once when it uses a connection, while the
+// one-thread server must not be held for long by a peer that trickles.
 inline constexpr std::chrono::milliseconds kHeadDeadline{5000};
+
+// The first byte of the head must arrive within this time of the accept.
+// Browsers open spare connections ahead of need and may leave them idle;
+// each would otherwise hold the server for the whole head deadline.
+inline constexpr std::chrono::milliseconds kFirstByteWait{1000};
 
 // A send that makes no progress for this long ends the response: a peer
 // that stops reading must not wedge the server, and a slow but live one

@@ -79,6 +79,17 @@ class ServeConnectionTest : public testing::Test {
               static_cast<int>(bytes.size()));
   }
 
+  // The head's first byte, then the rest, at these times from now. The rest
+  // may find the connection closed already.
+  void SendHeadInTwoParts(const std::string& head, std::chrono::milliseconds firstAt,
+                          std::chrono::milliseconds restAt) {
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(start + firstAt);
+    Send(head.substr(0, 1));
+    std::this_thread::sleep_until(start + restAt);
+    platform::Send(pair_.client, head.data() + 1, static_cast<int>(head.size() - 1));
+  }
+
   // Everything the server sends before it closes; a reset counts as the end.
   std::string ReadAll() {
     std::string got = platform::test::ReceiveUntilClosed(pair_.client);
@@ -186,10 +197,21 @@ TEST_F(ServeConnectionTest, TerminatorInTheChunkThatCrossesTheLimitIsServed) {
   EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
 }
 
-TEST_F(ServeConnectionTest, SilentPeerIsDroppedAtTheHeadDeadline) {
+TEST_F(ServeConnectionTest, SilentPeerIsDroppedAtTheFirstByteWait) {
+  EXPECT_EQ(ReadAll(), "");
+  EXPECT_GE(served_, kFirstByteWait - 100ms);
+  EXPECT_LT(served_, kFirstByteWait + 2s);
+}
+
+TEST_F(ServeConnectionTest, FirstByteInTimeGivesTheRestUntilTheHeadDeadline) {
+  SendHeadInTwoParts("GET /a.txt HTTP/1.1\r\n\r\n", 500ms, 3500ms);
+  EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+}
+
+TEST_F(ServeConnectionTest, FirstByteInTimeButTheRestAfterTheHeadDeadlineIsDropped) {
+  SendHeadInTwoParts("GET /a.txt HTTP/1.1\r\n\r\n", 200ms, 6000ms);
   EXPECT_EQ(ReadAll(), "");
   EXPECT_GE(served_, kHeadDeadline - 100ms);
-  EXPECT_LT(served_, kHeadDeadline + 2s);
 }
 
 TEST_F(ServeConnectionTest, TricklingPeerCannotRenewTheDeadline) {

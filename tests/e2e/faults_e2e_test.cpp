@@ -104,14 +104,30 @@ TEST_F(Faults, TricklingPeerHoldsTheServerNoLongerThanTheHeadDeadline) {
   EXPECT_LT(waited, 9s);
 }
 
-TEST_F(Faults, SilentPeerHoldsTheServerNoLongerThanTheHeadDeadline) {
+TEST_F(Faults, SilentPeerHoldsTheServerNoLongerThanTheFirstByteWait) {
   const auto waited = WaitBehind([&] {
     const SOCKET s = Connect(Port());
     EXPECT_TRUE(ClosedWithoutAnswer(s));
     platform::CloseSocket(s);
   });
-  EXPECT_GT(waited, 3s);
-  EXPECT_LT(waited, 9s);
+  // It connected 300 ms before the client and is dropped 1 s after its accept.
+  EXPECT_GT(waited, 300ms);
+  EXPECT_LT(waited, 3s);
+}
+
+// What a browser leaves behind: connections opened ahead of need, then idle.
+TEST_F(Faults, IdleSpareConnectionsDelayTheNextRequestOnlyBriefly) {
+  const SOCKET spares[] = {Connect(Port()), Connect(Port())};
+  const auto start = Clock::now();
+  EXPECT_TRUE(Served(Get(Port(), "/notes.txt")));
+  const auto waited = Clock::now() - start;
+  for (const SOCKET s : spares) {
+    EXPECT_TRUE(ClosedWithoutAnswer(s));
+    platform::CloseSocket(s);
+  }
+  // A wait of 1 s for each spare's first byte; the head deadline would be 10 s.
+  EXPECT_GT(waited, 1500ms);
+  EXPECT_LT(waited, 4s);
 }
 
 TEST_F(Faults, PeerThatNeverReadsALargeFileIsDroppedAfterTheSendTimeout) {
@@ -312,6 +328,37 @@ TEST_F(Faults, HostilePathsOpenNothingOutsideTheWebRoot) {
       EXPECT_EQ(Body(got), Body(Get(Port(), "/"))) << path;
     }
   }
+}
+
+TEST(DescriptorLimit, FailingAcceptsPauseAndTheWaitingClientIsServedOnceDescriptorsAreFree) {
+  if (!g_target.emulator.empty()) GTEST_SKIP() << "the limit is set on the emulator's process, not the program";
+  Running r = Start(g_target.program, {"-n"});
+  ASSERT_TRUE(r.started) << r.output;
+  const long limit = platform::test::DescriptorLimit(r.child);
+  ASSERT_GT(limit, 3);
+  // Descriptors 0 to 2 stay open, so with a limit of 3 no new one can be had.
+  ASSERT_TRUE(platform::test::SetDescriptorLimit(r.child, 3));
+  // An accept already under way holds its descriptor and may still serve
+  // the first client; the second one waits in the backlog either way.
+  const std::string request = "GET / HTTP/1.1\r\n\r\n";
+  const SOCKET clients[] = {Connect(r.port), Connect(r.port)};
+  for (const SOCKET s : clients) platform::Send(s, request.data(), static_cast<int>(request.size()));
+  const SOCKET waiting = clients[1];
+  const long before = platform::test::CpuMilliseconds(r.child);
+  ASSERT_GE(before, 0);
+  platform::SetReceiveTimeout(waiting, 2000);
+  char byte;
+  EXPECT_LT(platform::Recv(waiting, &byte, 1), 0) << "answered while no descriptor was free";
+  const long spent = platform::test::CpuMilliseconds(r.child) - before;
+  EXPECT_LT(spent, 500) << "ms of CPU in 2 s of failing accepts";
+
+  ASSERT_TRUE(platform::test::SetDescriptorLimit(r.child, limit));
+  platform::SetReceiveTimeout(waiting, 60000);
+  for (const SOCKET s : clients) {
+    EXPECT_EQ(platform::test::ReceiveUntilClosed(s).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    platform::CloseSocket(s);
+  }
+  platform::test::StopChild(r.child);
 }
 
 }  // namespace

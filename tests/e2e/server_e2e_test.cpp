@@ -160,8 +160,9 @@ TEST_F(ServedRequests, SilentPeerIsDroppedAndTheNextClientServed) {
   char byte;
   EXPECT_LE(platform::Recv(silent, &byte, 1), 0);
   platform::CloseSocket(silent);
-  EXPECT_GT(waited, 3s);  // it was answered after the silent peer's deadline, not before
-  EXPECT_LT(waited, 20s);
+  // Answered once the silent peer's first byte was overdue (1 s after its accept), not before.
+  EXPECT_GT(waited, 400ms);
+  EXPECT_LT(waited, 4s);
 }
 
 TEST_F(ServedRequests, NothingIsPrintedForRequests) {
@@ -198,6 +199,29 @@ TEST(Console, OccupiedPortWarnsAndBindsAFreeOne) {
   EXPECT_EQ(Get(r.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
   platform::test::StopChild(r.child);
   platform::CloseSocket(taken.socket);
+}
+
+TEST(Console, RestartTakesTheSamePortAtOnce) {
+  if (!g_target.emulator.empty()) GTEST_SKIP() << "Windows keeps its exclusive address use";
+  Running first = Start(g_target.program, {"-n", "0"});
+  ASSERT_TRUE(first.started) << first.output;
+  // The server closes these connections itself, which leaves them in TIME_WAIT on its port.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Get(first.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  platform::test::StopChild(first.child);
+
+  const std::string port = std::to_string(first.port);
+  Running again = Start(g_target.program, {"-n", port});
+  ASSERT_TRUE(again.started) << again.output;
+  EXPECT_EQ(ConsoleText(again.output), StatusLines(first.port));
+  EXPECT_EQ(Get(first.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+
+  // A second program on the port that the first still listens on is refused.
+  Running second = Start(g_target.program, {"-n", port});
+  ASSERT_TRUE(second.started) << second.output;
+  EXPECT_NE(ConsoleText(second.output).find("[warn] 端口 " + port + " 已被占用"), std::string::npos) << second.output;
+  EXPECT_NE(second.port, first.port);
+  platform::test::StopChild(second.child);
+  platform::test::StopChild(again.child);
 }
 
 TEST(Console, PortTextKeepsOnlyItsLow16BitsForTheSocket) {
