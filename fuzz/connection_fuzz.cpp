@@ -50,7 +50,7 @@ platform::test::SocketPair LoopbackPair() {
 std::string Exchange(const std::string& request) {
   const platform::test::SocketPair pair = LoopbackPair();
   SendAll(pair.client, request);
-  FUZZ_CHECK(platform::test::ShutdownSend(pair.client));
+  FUZZ_CHECK(platform::ShutdownSend(pair.client));
   ServeConnection(pair.server);
   // Until the server's close, which comes after it has read what was left of
   // the request.

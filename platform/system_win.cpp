@@ -26,15 +26,6 @@ namespace {
 // More than all the program prints before its first flush.
 constexpr std::size_t kStdoutBuffer = 16384;
 
-std::string WideToUtf8(const wchar_t* text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n < 2) return {};
-  // n counts the terminator, which lands on the string's own.
-  std::string utf8(static_cast<std::size_t>(n) - 1, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), n, nullptr, nullptr);
-  return utf8;
-}
-
 }  // namespace
 
 // mingw's printf hands stdout one byte at a time, and msvcrt leaves a

@@ -34,10 +34,6 @@ bool SetPartialSendTimeout(SOCKET socket, int milliseconds);
 // sender at once instead of after megabytes.
 bool LimitReceiveBuffer(SOCKET socket, int bytes);
 
-// Ends the sending direction only: the peer sees the end of the stream while
-// this side can still read its answer.
-using platform::ShutdownSend;
-
 // Creates a FIFO at `path`; false where the platform has none.
 bool MakeFifo(const std::string& path);
 

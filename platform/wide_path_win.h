@@ -1,7 +1,7 @@
 #pragma once
 
-// UTF-8 to the UTF-16 that the Windows file functions take; shared by the
-// Windows sources of this directory.
+// Between UTF-8 and the UTF-16 that the Windows functions take and give;
+// shared by the Windows sources of this directory.
 
 #include <windows.h>
 
@@ -21,6 +21,16 @@ inline bool Utf8ToWide(const std::string& utf8, std::vector<wchar_t>& wide) {
   wide.assign(static_cast<std::size_t>(n) + 1, L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), n);
   return true;
+}
+
+// A terminated UTF-16 text in UTF-8; empty when it is empty or cannot be converted.
+inline std::string WideToUtf8(const wchar_t* text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (n < 2) return {};
+  // n counts the terminator, which lands on the string's own.
+  std::string utf8(static_cast<std::size_t>(n) - 1, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), n, nullptr, nullptr);
+  return utf8;
 }
 
 }  // namespace platform

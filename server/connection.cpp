@@ -19,6 +19,15 @@ constexpr char kHeadEnd[] = "\r\n\r\n";
 constexpr std::size_t kHeadEndLength = 4;
 constexpr int kAcceptRetryMilliseconds = 50;
 
+// One receive that waits no later than `deadline`: the count, or 0 or less
+// when the peer closed, the receive failed or the deadline passed.
+int ReceiveBefore(SOCKET connection, char* data, int length, std::chrono::steady_clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0 || !platform::SetReceiveTimeout(connection, static_cast<int>(left.count()))) return -1;
+  return platform::Recv(connection, data, length);
+}
+
 // Receives until the bytes hold "\r\n\r\n" and gives the head before it.
 // False when the peer closes, a receive fails, a deadline passes, or more
 // than kHeadLimit bytes come without the terminator.
@@ -29,12 +38,7 @@ bool ReceiveHead(SOCKET connection, std::string& head, bool& bytesFollowed) {
   std::string received;
   for (;;) {
     const auto until = accepted + (received.empty() ? kFirstByteWait : kHeadDeadline);
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !platform::SetReceiveTimeout(connection, static_cast<int>(left.count()))) {
-      return false;
-    }
-    const int n = platform::Recv(connection, chunk, static_cast<int>(kReceiveChunk));
+    const int n = ReceiveBefore(connection, chunk, static_cast<int>(kReceiveChunk), until);
     if (n <= 0) return false;
     // Only the new bytes and the three before them can complete a terminator.
     const std::size_t from = received.size() < kHeadEndLength ? 0 : received.size() - (kHeadEndLength - 1);
@@ -71,10 +75,7 @@ void DrainUntilClosed(SOCKET connection) {
   char chunk[65536];  // larger than a head's chunk: few calls, as the bytes are only dropped
   const auto deadline = std::chrono::steady_clock::now() + kDrainDeadline;
   for (std::size_t dropped = 0; dropped <= kDrainLimit;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !platform::SetReceiveTimeout(connection, static_cast<int>(left.count()))) return;
-    const int n = platform::Recv(connection, chunk, static_cast<int>(sizeof chunk));
+    const int n = ReceiveBefore(connection, chunk, static_cast<int>(sizeof chunk), deadline);
     if (n <= 0) return;
     dropped += static_cast<std::size_t>(n);
   }

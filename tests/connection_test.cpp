@@ -172,7 +172,7 @@ TEST_F(ServeConnectionTest, PeerThatClosesAtOnceGetsNothing) {
 
 TEST_F(ServeConnectionTest, BareLineFeedHeadNeverCompletes) {
   Send("GET /a.txt HTTP/1.1\nHost: x\n\n");
-  platform::test::ShutdownSend(pair_.client);
+  platform::ShutdownSend(pair_.client);
   EXPECT_EQ(ReadAll(), "");
 }
 

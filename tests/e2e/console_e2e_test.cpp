@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,16 @@ struct Traced {
     fs::remove_all(dir, ec);
   }
 
-  // Reads the terminal for a moment, so the program never waits on it.
-  void Drain() { platform::test::ReadChildOutput(child, screen, {}, 100); }
+  // Keeps reading the terminal, so the program never waits on it, until
+  // `done` holds or the start-up time has passed; whether `done` held.
+  bool ReadUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMilliseconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      platform::test::ReadChildOutput(child, screen, {}, 100);
+      if (done()) return true;
+    }
+    return false;
+  }
 
   int ConsoleWrites() const {
     std::ifstream in(trace);
@@ -56,12 +65,8 @@ TEST(Console, VersionLineReachesTheConsoleInOneWrite) {
   if (g_target.emulator.empty()) GTEST_SKIP() << kWindowsOnly;
   Traced t({"--version"});
   ASSERT_GT(t.child.pid, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMilliseconds);
   int status = -1;
-  while (status < 0 && std::chrono::steady_clock::now() < deadline) {
-    t.Drain();
-    status = platform::test::WaitChild(t.child, 10);
-  }
+  t.ReadUntil([&] { return (status = platform::test::WaitChild(t.child, 10)) >= 0; });
   ASSERT_EQ(status, 0);
   EXPECT_EQ(t.ConsoleWrites(), 1);
 }
@@ -72,13 +77,7 @@ TEST(Console, StartupLinesReachTheConsoleInAtMostOneWriteEach) {
   Traced t({"-n", std::to_string(port)});
   ASSERT_GT(t.child.pid, 0);
   // The server answers only after the status lines are out.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMilliseconds);
-  bool served = false;
-  while (!served && std::chrono::steady_clock::now() < deadline) {
-    t.Drain();
-    served = Get(port, "/").rfind("HTTP/1.1 200 OK\r\n", 0) == 0;
-  }
-  ASSERT_TRUE(served);
+  ASSERT_TRUE(t.ReadUntil([&] { return Served(Get(port, "/")); }));
   const auto lines = std::ranges::count(StatusLines(port), '\n');
   const int writes = t.ConsoleWrites();
   EXPECT_GE(writes, 1);

@@ -128,6 +128,9 @@ inline std::string Get(int port, const std::string& path, const char* address = 
   return Exchange(port, "GET " + path + " HTTP/1.1\r\nHost: localhost\r\n\r\n", address);
 }
 
+inline bool Served(const std::string& response) { return response.rfind("HTTP/1.1 200 OK\r\n", 0) == 0; }
+inline bool NotFound(const std::string& response) { return response.rfind("HTTP/1.1 404 Not Found\r\n", 0) == 0; }
+
 inline std::string Body(const std::string& response) {
   const std::size_t end = response.find("\r\n\r\n");
   return end == std::string::npos ? std::string() : response.substr(end + 4);
@@ -168,7 +171,7 @@ inline std::string SendInParts(int port, const std::vector<std::string>& parts, 
     platform::Send(s, part.data(), static_cast<int>(part.size()));
     std::this_thread::sleep_for(100ms);
   }
-  if (endSending) platform::test::ShutdownSend(s);
+  if (endSending) platform::ShutdownSend(s);
   std::string got = platform::test::ReceiveUntilClosed(s);
   platform::CloseSocket(s);
   return got;

@@ -50,19 +50,21 @@ class Faults : public testing::Test {
 
   static fs::path Root() { return *scratch_ / "www"; }
   static int Port() { return server_->port; }
-  static bool Served(const std::string& response) { return response.rfind("HTTP/1.1 200 OK\r\n", 0) == 0; }
-  static bool NotFound(const std::string& response) {
-    return response.rfind("HTTP/1.1 404 Not Found\r\n", 0) == 0;
+
+  // How long a normal client waits for its answer.
+  static Clock::duration TimeServedGet() {
+    const auto start = Clock::now();
+    const std::string got = Get(Port(), "/notes.txt");
+    const auto waited = Clock::now() - start;
+    EXPECT_TRUE(Served(got)) << got.substr(0, 200);
+    return waited;
   }
 
   // How long a normal client, arriving while `occupy` keeps the server busy, waits for its answer.
   static Clock::duration WaitBehind(const std::function<void()>& occupy) {
     std::thread busy(occupy);
     std::this_thread::sleep_for(300ms);
-    const auto start = Clock::now();
-    const std::string got = Get(Port(), "/notes.txt");
-    const auto waited = Clock::now() - start;
-    EXPECT_TRUE(Served(got)) << got.substr(0, 200);
+    const auto waited = TimeServedGet();
     busy.join();
     return waited;
   }
@@ -77,6 +79,13 @@ SOCKET Connect(int port) {
   const SOCKET s = platform::test::ConnectTo("127.0.0.1", port);
   EXPECT_NE(s, INVALID_SOCKET);
   platform::SetReceiveTimeout(s, 60000);
+  return s;
+}
+
+// A connection that has sent `request` and is left open.
+SOCKET SendRequest(int port, const std::string& request) {
+  const SOCKET s = Connect(port);
+  platform::Send(s, request.data(), static_cast<int>(request.size()));
   return s;
 }
 
@@ -118,9 +127,7 @@ TEST_F(Faults, SilentPeerHoldsTheServerNoLongerThanTheFirstByteWait) {
 // What a browser leaves behind: connections opened ahead of need, then idle.
 TEST_F(Faults, IdleSpareConnectionsDelayTheNextRequestOnlyBriefly) {
   const SOCKET spares[] = {Connect(Port()), Connect(Port())};
-  const auto start = Clock::now();
-  EXPECT_TRUE(Served(Get(Port(), "/notes.txt")));
-  const auto waited = Clock::now() - start;
+  const auto waited = TimeServedGet();
   for (const SOCKET s : spares) {
     EXPECT_TRUE(ClosedWithoutAnswer(s));
     platform::CloseSocket(s);
@@ -131,13 +138,9 @@ TEST_F(Faults, IdleSpareConnectionsDelayTheNextRequestOnlyBriefly) {
 }
 
 TEST_F(Faults, PeerThatNeverReadsALargeFileIsDroppedAfterTheSendTimeout) {
-  const SOCKET stalled = Connect(Port());
-  const std::string request = "GET /large.bin HTTP/1.1\r\n\r\n";
-  platform::Send(stalled, request.data(), static_cast<int>(request.size()));
+  const SOCKET stalled = SendRequest(Port(), "GET /large.bin HTTP/1.1\r\n\r\n");
   std::this_thread::sleep_for(300ms);
-  const auto start = Clock::now();
-  EXPECT_TRUE(Served(Get(Port(), "/notes.txt")));
-  const auto waited = Clock::now() - start;
+  const auto waited = TimeServedGet();
   platform::CloseSocket(stalled);
   // Released once a send has made no progress for 10 s. While the socket
   // buffers still grow a send can move a little more, so here that takes
@@ -147,16 +150,12 @@ TEST_F(Faults, PeerThatNeverReadsALargeFileIsDroppedAfterTheSendTimeout) {
 }
 
 TEST_F(Faults, PeerThatResetsInTheMiddleOfAResponse) {
-  const SOCKET s = Connect(Port());
-  const std::string request = "GET /large.bin HTTP/1.1\r\n\r\n";
-  platform::Send(s, request.data(), static_cast<int>(request.size()));
+  const SOCKET s = SendRequest(Port(), "GET /large.bin HTTP/1.1\r\n\r\n");
   char chunk[65536];
   ASSERT_GT(platform::Recv(s, chunk, sizeof chunk), 0);
   platform::test::ResetOnClose(s);
   platform::CloseSocket(s);
-  const auto start = Clock::now();
-  EXPECT_TRUE(Served(Get(Port(), "/notes.txt")));
-  EXPECT_LT(Clock::now() - start, 5s);
+  EXPECT_LT(TimeServedGet(), 5s);
 }
 
 TEST_F(Faults, LargeFileIsServedIntactWithAnExactLength) {
@@ -224,8 +223,7 @@ TEST_F(Faults, RequestBodiesGetTheWholeResponseAndACleanEnd) {
       "POST /notes.txt HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'b');
   int resets = 0;
   for (int i = 0; i < 20; ++i) {
-    const SOCKET s = Connect(Port());
-    platform::Send(s, request.data(), static_cast<int>(request.size()));
+    const SOCKET s = SendRequest(Port(), request);
     bool clean = false;
     const std::string got = platform::test::ReceiveUntilClosed(s, &clean);
     platform::CloseSocket(s);
@@ -239,9 +237,7 @@ TEST_F(Faults, RequestBodiesGetTheWholeResponseAndACleanEnd) {
 
 TEST_F(Faults, PeerThatKeepsSendingABodyHoldsTheServerOnlyBriefly) {
   const auto waited = WaitBehind([&] {
-    const SOCKET s = Connect(Port());
-    const std::string head = "POST /notes.txt HTTP/1.1\r\nContent-Length: 100000000\r\n\r\n";
-    platform::Send(s, head.data(), static_cast<int>(head.size()));
+    const SOCKET s = SendRequest(Port(), "POST /notes.txt HTTP/1.1\r\nContent-Length: 100000000\r\n\r\n");
     // A trickle of body bytes for far longer than the server keeps reading them.
     const std::string piece(1000, 'b');
     const auto until = Clock::now() + 20s;
@@ -260,9 +256,7 @@ TEST_F(Faults, PeerThatKeepsSendingABodyHoldsTheServerOnlyBriefly) {
 TEST_F(Faults, SlowReaderGetsAWholeLargeFile) {
   const std::size_t size = 24u << 20;
   WriteFile(Root() / "slow.bin", Pattern(size));
-  const SOCKET s = Connect(Port());
-  const std::string request = "GET /slow.bin HTTP/1.1\r\n\r\n";
-  platform::Send(s, request.data(), static_cast<int>(request.size()));
+  const SOCKET s = SendRequest(Port(), "GET /slow.bin HTTP/1.1\r\n\r\n");
   // At most about 1.5 MB/s.
   std::string got;
   std::vector<char> chunk(150000);
@@ -341,8 +335,7 @@ TEST(DescriptorLimit, FailingAcceptsPauseAndTheWaitingClientIsServedOnceDescript
   // An accept already under way holds its descriptor and may still serve
   // the first client; the second one waits in the backlog either way.
   const std::string request = "GET / HTTP/1.1\r\n\r\n";
-  const SOCKET clients[] = {Connect(r.port), Connect(r.port)};
-  for (const SOCKET s : clients) platform::Send(s, request.data(), static_cast<int>(request.size()));
+  const SOCKET clients[] = {SendRequest(r.port, request), SendRequest(r.port, request)};
   const SOCKET waiting = clients[1];
   const long before = platform::test::CpuMilliseconds(r.child);
   ASSERT_GE(before, 0);
@@ -355,7 +348,7 @@ TEST(DescriptorLimit, FailingAcceptsPauseAndTheWaitingClientIsServedOnceDescript
   ASSERT_TRUE(platform::test::SetDescriptorLimit(r.child, limit));
   platform::SetReceiveTimeout(waiting, 60000);
   for (const SOCKET s : clients) {
-    EXPECT_EQ(platform::test::ReceiveUntilClosed(s).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_TRUE(Served(platform::test::ReceiveUntilClosed(s)));
     platform::CloseSocket(s);
   }
   platform::test::StopChild(r.child);

@@ -91,7 +91,7 @@ TEST_F(ServedRequests, PathsOutOfTheWebRootOpenNothing) {
                                    std::string("/%2e%2e/") + root_->filename().string() + "-secret.txt"}) {
     const std::string got = Get(Port(), path);
     EXPECT_EQ(got.find("secret\r\n"), std::string::npos);
-    EXPECT_EQ(got.rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u) << path;
+    EXPECT_TRUE(NotFound(got)) << path;
   }
 }
 
@@ -177,7 +177,7 @@ TEST(Console, BannerAndStatusLines) {
   Running r = Start(g_target.program, {"--no-browser"});
   ASSERT_TRUE(r.started) << r.output;
   EXPECT_EQ(ConsoleText(r.output), StatusLines(r.port));
-  EXPECT_EQ(Get(r.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  EXPECT_TRUE(Served(Get(r.port, "/")));
   platform::test::StopChild(r.child);
 }
 
@@ -196,7 +196,7 @@ TEST(Console, OccupiedPortWarnsAndBindsAFreeOne) {
   const std::string warn = "[warn] 端口 " + std::to_string(taken.port) + " 已被占用，改为随机分配一个空闲端口\n";
   EXPECT_EQ(ConsoleText(r.output), kBanner + warn + StatusLines(r.port).substr(kBanner.size()));
   EXPECT_NE(r.port, taken.port);
-  EXPECT_EQ(Get(r.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  EXPECT_TRUE(Served(Get(r.port, "/")));
   platform::test::StopChild(r.child);
   platform::CloseSocket(taken.socket);
 }
@@ -206,14 +206,14 @@ TEST(Console, RestartTakesTheSamePortAtOnce) {
   Running first = Start(g_target.program, {"-n", "0"});
   ASSERT_TRUE(first.started) << first.output;
   // The server closes these connections itself, which leaves them in TIME_WAIT on its port.
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(Get(first.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Served(Get(first.port, "/")));
   platform::test::StopChild(first.child);
 
   const std::string port = std::to_string(first.port);
   Running again = Start(g_target.program, {"-n", port});
   ASSERT_TRUE(again.started) << again.output;
   EXPECT_EQ(ConsoleText(again.output), StatusLines(first.port));
-  EXPECT_EQ(Get(first.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  EXPECT_TRUE(Served(Get(first.port, "/")));
 
   // A second program on the port that the first still listens on is refused.
   Running second = Start(g_target.program, {"-n", port});
@@ -260,7 +260,7 @@ TEST(Console, LanModeListensOnEveryInterfaceButNamesLoopback) {
                                        "[ok] 局域网模式：同网段设备可访问 http://<本机IP>:" +
                                        port + "/\n" + kScoresLine);
   // 127.0.0.2 reaches only a socket bound to every interface.
-  EXPECT_EQ(Get(r.port, "/", "127.0.0.2").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  EXPECT_TRUE(Served(Get(r.port, "/", "127.0.0.2")));
   platform::test::StopChild(r.child);
 
   Running local = Start(g_target.program, {"-n"});
@@ -332,7 +332,7 @@ TEST_F(BrowserLaunch, NoBrowserOptionsKeepItClosed) {
   for (const char* option : {"-n", "--no-browser"}) {
     Running r = Start(g_target.program, {option}, {}, bin_.string());
     ASSERT_TRUE(r.started) << r.output;
-    EXPECT_EQ(Get(r.port, "/").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_TRUE(Served(Get(r.port, "/")));
     std::this_thread::sleep_for(2s);
     EXPECT_FALSE(fs::exists(log_)) << option;
     platform::test::StopChild(r.child);
@@ -358,8 +358,8 @@ TEST(DevelopmentMode, MissingPageIsReportedAndTheDiskServes) {
       EXPECT_EQ(Get(r.port, "/notes.txt"), Response("200 OK", "application/octet-stream", "dev notes")) << webRoot;
     }
     if (webRoot == root.string()) {
-      EXPECT_EQ(Get(r.port, "/").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
-      EXPECT_EQ(Get(r.port, "/assets/index-BriLZoa8.js").rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
+      EXPECT_TRUE(NotFound(Get(r.port, "/")));
+      EXPECT_TRUE(NotFound(Get(r.port, "/assets/index-BriLZoa8.js")));
     }
     platform::test::StopChild(r.child);
   }
