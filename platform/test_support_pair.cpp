@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "platform/native_socket.h"
 #include "platform/test_support.h"
 
@@ -33,6 +36,16 @@ std::string ReceiveUntilClosed(SOCKET socket, bool* endedCleanly) {
   while ((n = Recv(socket, chunk, sizeof chunk)) > 0) received.append(chunk, static_cast<std::size_t>(n));
   if (endedCleanly != nullptr) *endedCleanly = n == 0;
   return received;
+}
+
+bool ResetFollowedTheEnd(SOCKET socket) {
+  // On loopback a reset comes back within the sending call; this is ample.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Only a reset makes a send fail after the peer's end; on Windows no
+  // socket option reports it. A peer still reading takes the byte; one
+  // that has closed answers it, too late to change the result.
+  const char probe = 0;
+  return Send(socket, &probe, 1) < 0;
 }
 
 }  // namespace platform::test

@@ -1,11 +1,13 @@
 #include "server/connection.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
 #include "platform/system.h"
 #include "server/content_type.h"
 #include "server/not_found_page.h"
+#include "server/request_body.h"
 #include "server/request_path.h"
 #include "server/response.h"
 #include "server/web_root.h"
@@ -13,7 +15,6 @@
 
 namespace {
 
-constexpr std::size_t kReceiveChunk = 8192;
 constexpr std::size_t kHeadLimit = 262144;
 constexpr char kHeadEnd[] = "\r\n\r\n";
 constexpr std::size_t kHeadEndLength = 4;
@@ -31,8 +32,8 @@ int ReceiveBefore(SOCKET connection, char* data, int length, std::chrono::steady
 // Receives until the bytes hold "\r\n\r\n" and gives the head before it.
 // False when the peer closes, a receive fails, a deadline passes, or more
 // than kHeadLimit bytes come without the terminator.
-// `bytesFollowed` tells whether bytes after the terminator came with it.
-bool ReceiveHead(SOCKET connection, std::string& head, bool& bytesFollowed) {
+// `followed` counts the bytes after the terminator that came with it.
+bool ReceiveHead(SOCKET connection, std::string& head, std::size_t& followed) {
   static char chunk[kReceiveChunk];  // one thread: reused by every receive
   const auto accepted = std::chrono::steady_clock::now();
   std::string received;
@@ -46,7 +47,7 @@ bool ReceiveHead(SOCKET connection, std::string& head, bool& bytesFollowed) {
     const std::size_t end = received.find(kHeadEnd, from, kHeadEndLength);
     if (end != std::string::npos) {
       head.assign(received, 0, end);
-      bytesFollowed = received.size() > end + kHeadEndLength;
+      followed = received.size() - (end + kHeadEndLength);
       return true;
     }
     if (received.size() > kHeadLimit) return false;
@@ -69,13 +70,15 @@ void Answer(SOCKET connection, const std::string& requestPath) {
 }
 
 // Lets the client see the end of the response and close first, so that the
-// close that follows finds nothing unread.
-void DrainUntilClosed(SOCKET connection) {
+// close that follows finds nothing unread. `dropped` bytes after the head
+// came with it and count towards the limit.
+void DrainUntilClosed(SOCKET connection, std::size_t dropped) {
   if (!platform::ShutdownSend(connection)) return;
   char chunk[65536];  // larger than a head's chunk: few calls, as the bytes are only dropped
   const auto deadline = std::chrono::steady_clock::now() + kDrainDeadline;
-  for (std::size_t dropped = 0; dropped <= kDrainLimit;) {
-    const int n = ReceiveBefore(connection, chunk, static_cast<int>(sizeof chunk), deadline);
+  while (dropped < kDrainLimit) {
+    const std::size_t wanted = std::min(sizeof chunk, kDrainLimit - dropped);
+    const int n = ReceiveBefore(connection, chunk, static_cast<int>(wanted), deadline);
     if (n <= 0) return;
     dropped += static_cast<std::size_t>(n);
   }
@@ -87,10 +90,14 @@ void ServeConnection(SOCKET connection) {
   platform::SetSendTimeout(connection, kSendStallMilliseconds);
   try {
     std::string head;
-    bool bytesFollowed = false;
-    if (ReceiveHead(connection, head, bytesFollowed)) {
+    std::size_t followed = 0;
+    if (ReceiveHead(connection, head, followed)) {
       Answer(connection, ParseRequestPath(head));
-      if (bytesFollowed || platform::PendingBytes(connection) > 0) DrainUntilClosed(connection);
+      // A body announced by the head may still be on its way: an asset is
+      // answered long before a body written after its head arrives.
+      if (followed > 0 || AnnouncesBody(head) || platform::PendingBytes(connection) > 0) {
+        DrainUntilClosed(connection, followed);
+      }
     }
   } catch (const std::bad_alloc&) {
     // A file too large for memory costs only its own connection.

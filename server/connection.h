@@ -5,6 +5,9 @@
 
 #include "platform/socket.h"
 
+// Each receive of a request head asks for at most this many bytes.
+inline constexpr std::size_t kReceiveChunk = 8192;
+
 // The whole request head must arrive within this time of the accept. A
 // browser sends its head at once when it uses a connection, while the
 // one-thread server must not be held for long by a peer that trickles.
@@ -22,9 +25,9 @@ inline constexpr int kSendStallMilliseconds = 10000;
 
 // Closing a socket with unread request bytes resets the connection, which
 // can erase the response before the client reads it. So after answering a
-// request that sent more than its head, the server ends its sending side and
-// reads and drops what still comes until the client closes, but no longer
-// than this and no more than this many bytes.
+// request that sent or announced more than its head, the server ends its
+// sending side and reads and drops what still comes until the client closes,
+// but no longer than this and no more than this many bytes.
 inline constexpr std::chrono::milliseconds kDrainDeadline{1000};
 inline constexpr std::size_t kDrainLimit = 1u << 20;
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -54,7 +55,9 @@ class ServeConnectionTest : public testing::Test {
     g_strWebRoot = root_.string();
     pair_ = platform::test::ConnectedPair();
     ASSERT_NE(pair_.server, INVALID_SOCKET);
-    platform::SetReceiveTimeout(pair_.client, 20000);  // a broken server fails the test, not the run
+    // A broken server fails the test, not the run.
+    platform::SetReceiveTimeout(pair_.client, 20000);
+    platform::SetSendTimeout(pair_.client, 20000);
     server_ = std::thread([this] {
       const auto start = std::chrono::steady_clock::now();
       ServeConnection(pair_.server);
@@ -93,6 +96,19 @@ class ServeConnectionTest : public testing::Test {
   // Everything the server sends before it closes; a reset counts as the end.
   std::string ReadAll() {
     std::string got = platform::test::ReceiveUntilClosed(pair_.client);
+    server_.join();
+    return got;
+  }
+
+  // Everything the server sends; the connection must end in order, with no
+  // reset even after that end. The client closes only then.
+  std::string ReadAllWithoutReset() {
+    bool clean = false;
+    std::string got = platform::test::ReceiveUntilClosed(pair_.client, &clean);
+    EXPECT_TRUE(clean) << "the connection was reset";
+    EXPECT_FALSE(platform::test::ResetFollowedTheEnd(pair_.client)) << "a reset followed the end";
+    platform::CloseSocket(pair_.client);
+    pair_.client = INVALID_SOCKET;
     server_.join();
     return got;
   }
@@ -226,20 +242,54 @@ TEST_F(ServeConnectionTest, TricklingPeerCannotRenewTheDeadline) {
 
 TEST_F(ServeConnectionTest, BodyAfterTheHeadEndsInACleanClose) {
   Send("POST /a.txt HTTP/1.1\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'b'));
-  bool clean = false;
-  EXPECT_EQ(platform::test::ReceiveUntilClosed(pair_.client, &clean),
-            Response("200 OK", "application/octet-stream", Asset("/a.txt")));
-  EXPECT_TRUE(clean) << "the connection was reset";
-  platform::CloseSocket(pair_.client);
-  pair_.client = INVALID_SOCKET;
+  EXPECT_EQ(ReadAllWithoutReset(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
 }
 
-TEST_F(ServeConnectionTest, RequestWithoutBodyIsClosedAtOnce) {
-  Send("GET /a.txt HTTP/1.1\r\n\r\n");
+// A body that a client writes after its head, as browsers write larger
+// ones, arrives when an asset has long been answered.
+struct LaterBody {
+  const char* field;
+  std::string body;
+  std::chrono::milliseconds pause;
+};
+
+void PrintTo(const LaterBody& c, std::ostream* out) { *out << c.field << " after " << c.pause.count() << " ms"; }
+
+class BodyAsASecondWrite : public ServeConnectionTest, public testing::WithParamInterface<LaterBody> {};
+
+TEST_P(BodyAsASecondWrite, EndsInACleanClose) {
+  Send(std::string("POST /a.txt HTTP/1.1\r\nHost: x\r\n") + GetParam().field + "\r\n\r\n");
+  std::this_thread::sleep_for(GetParam().pause);
+  Send(GetParam().body);
+  EXPECT_EQ(ReadAllWithoutReset(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, BodyAsASecondWrite,
+    testing::Values(LaterBody{"Content-Length: 100000", std::string(100000, 'b'), 0ms},
+                    LaterBody{"Content-Length: 100000", std::string(100000, 'b'), 20ms},
+                    LaterBody{"content-length: 5000", std::string(5000, 'b'), 20ms},
+                    LaterBody{"Transfer-Encoding: chunked", "5\r\nhello\r\n0\r\n\r\n", 20ms}),
+    [](const testing::TestParamInfo<LaterBody>& item) {
+      return CaseName(item.index, {item.param.field, std::to_string(item.param.pause.count()) + "ms"});
+    });
+
+class HeadOnly : public ServeConnectionTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(HeadOnly, IsClosedAtOnce) {
+  Send(GetParam());
   // The client stays open: only a server that waits for it would be slow.
   EXPECT_EQ(ReadAll(), Response("200 OK", "application/octet-stream", Asset("/a.txt")));
   EXPECT_LT(served_, kDrainDeadline / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, HeadOnly,
+                         testing::Values("GET /a.txt HTTP/1.1\r\n\r\n",
+                                         "POST /a.txt HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
+                                         "GET /a.txt HTTP/1.1\r\nX-Content-Length: 9\r\n\r\n"),
+                         [](const testing::TestParamInfo<const char*>& item) {
+                           return CaseName(item.index, {item.param});
+                         });
 
 TEST_F(ServeConnectionTest, ClientThatNeverClosesIsLeftAtTheDrainDeadline) {
   Send("POST /a.txt HTTP/1.1\r\nContent-Length: 10\r\n\r\n0123456789");
@@ -251,12 +301,48 @@ TEST_F(ServeConnectionTest, ClientThatNeverClosesIsLeftAtTheDrainDeadline) {
 TEST_F(ServeConnectionTest, FloodingClientIsLeftAfterTheDrainLimit) {
   Send("POST /a.txt HTTP/1.1\r\n\r\n");
   const std::string piece(65536, 'b');
-  while (!done_ && platform::Send(pair_.client, piece.data(), static_cast<int>(piece.size())) > 0) {
+  std::size_t sent = 0;
+  for (int n; !done_ && (n = platform::Send(pair_.client, piece.data(), static_cast<int>(piece.size()))) > 0;) {
+    sent += static_cast<std::size_t>(n);
   }
+  bool clean = false;
+  EXPECT_EQ(platform::test::ReceiveUntilClosed(pair_.client, &clean),
+            Response("200 OK", "application/octet-stream", Asset("/a.txt")));
   server_.join();
+  // The drain ran: the response ended before the server stopped reading,
+  // and it read its limit first.
+  EXPECT_TRUE(clean) << "reset without an orderly end first";
+  EXPECT_GE(sent, kDrainLimit);
   // Stopped by the byte count long before the deadline.
   EXPECT_LT(served_, kDrainDeadline / 2);
 }
+
+// The client sends this much body and stays open: the server reads up to its
+// limit and not a byte further, and then must not wait for more.
+class BodyAtTheDrainLimit : public ServeConnectionTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(BodyAtTheDrainLimit, EndsTheDrainWithoutWaiting) {
+  const std::size_t size = GetParam();
+  Send("POST /a.txt HTTP/1.1\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n");
+  const std::string body(size, 'b');
+  for (std::size_t at = 0; at < body.size();) {
+    const int n = platform::Send(pair_.client, body.data() + at, static_cast<int>(body.size() - at));
+    ASSERT_GT(n, 0);
+    at += static_cast<std::size_t>(n);
+  }
+  bool clean = false;
+  EXPECT_EQ(platform::test::ReceiveUntilClosed(pair_.client, &clean),
+            Response("200 OK", "application/octet-stream", Asset("/a.txt")));
+  server_.join();
+  EXPECT_LT(served_, kDrainDeadline / 2);
+  // The close resets the connection exactly when a byte was left unread.
+  EXPECT_EQ(!clean || platform::test::ResetFollowedTheEnd(pair_.client), size > kDrainLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BodyAtTheDrainLimit, testing::Values(kDrainLimit, kDrainLimit + 1),
+                         [](const testing::TestParamInfo<std::size_t>& item) {
+                           return CaseName(item.index, {std::to_string(item.param) + " bytes"});
+                         });
 
 // The head fills the first receive exactly, so the body is only known as
 // bytes waiting on the socket.
@@ -266,7 +352,7 @@ TEST(ServeConnectionPendingBody, BodyWaitingBehindTheHeadEndsInACleanClose) {
   ASSERT_NE(pair.server, INVALID_SOCKET);
   platform::SetReceiveTimeout(pair.client, 20000);
   std::string head = "GET /a.txt HTTP/1.1\r\nX: ";
-  head += std::string(8192 - head.size() - 4, 'a') + "\r\n\r\n";
+  head += std::string(kReceiveChunk - head.size() - 4, 'a') + "\r\n\r\n";
   const std::string request = head + std::string(20000, 'b');
   ASSERT_EQ(platform::Send(pair.client, request.data(), static_cast<int>(request.size())),
             static_cast<int>(request.size()));
@@ -276,6 +362,7 @@ TEST(ServeConnectionPendingBody, BodyWaitingBehindTheHeadEndsInACleanClose) {
   EXPECT_EQ(platform::test::ReceiveUntilClosed(pair.client, &clean),
             Response("200 OK", "application/octet-stream", Asset("/a.txt")));
   EXPECT_TRUE(clean) << "the connection was reset";
+  EXPECT_FALSE(platform::test::ResetFollowedTheEnd(pair.client)) << "a reset followed the end";
   platform::CloseSocket(pair.client);
   server.join();
 }

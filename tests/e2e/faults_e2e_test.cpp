@@ -3,6 +3,7 @@
 // outside its web root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <random>
@@ -218,21 +219,56 @@ TEST_F(Faults, ManySequentialRequestsKeepDescriptorsAndMemoryFlat) {
   }
 }
 
-TEST_F(Faults, RequestBodiesGetTheWholeResponseAndACleanEnd) {
-  const std::string request =
-      "POST /notes.txt HTTP/1.1\r\nHost: localhost\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'b');
-  int resets = 0;
-  for (int i = 0; i < 20; ++i) {
-    const SOCKET s = SendRequest(Port(), request);
-    bool clean = false;
-    const std::string got = platform::test::ReceiveUntilClosed(s, &clean);
-    platform::CloseSocket(s);
-    EXPECT_TRUE(Served(got)) << "request " << i << ": " << got.substr(0, 100);
-    EXPECT_EQ(Body(got), "notes from disk") << "request " << i;
-    if (!clean) ++resets;
+// How a client may write a body: with its head, or after it as a second
+// write, at once or after a pause. A body that arrives after the answer, to
+// a socket already closed, would be answered with a reset, and a Windows
+// client then loses the response it has not read.
+struct BodyWrite {
+  std::size_t size;
+  bool secondWrite;
+  std::chrono::milliseconds pause;
+};
+
+TEST_F(Faults, RequestBodiesGetTheWholeResponseAndNoReset) {
+  const BodyWrite writes[] = {{100000, false, 0ms}, {100000, true, 0ms}, {100000, true, 2ms}, {5000, true, 2ms}};
+  for (const BodyWrite& write : writes) {
+    const std::string head =
+        "POST /notes.txt HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(write.size) + "\r\n\r\n";
+    const std::string body(write.size, 'b');
+    const std::string label = std::to_string(write.size) + " bytes" +
+                              (write.secondWrite ? " after " + std::to_string(write.pause.count()) + " ms" : " with the head");
+    int resets = 0;
+    for (int i = 0; i < 20; ++i) {
+      const SOCKET s = SendRequest(Port(), write.secondWrite ? head : head + body);
+      if (write.secondWrite) {
+        std::this_thread::sleep_for(write.pause);
+        platform::Send(s, body.data(), static_cast<int>(body.size()));
+      }
+      bool clean = false;
+      const std::string got = platform::test::ReceiveUntilClosed(s, &clean);
+      if (!clean || platform::test::ResetFollowedTheEnd(s)) ++resets;
+      platform::CloseSocket(s);
+      EXPECT_TRUE(Served(got)) << label << ", request " << i << ": " << got.substr(0, 100);
+      EXPECT_EQ(Body(got), "notes from disk") << label << ", request " << i;
+    }
+    EXPECT_EQ(resets, 0) << "of 20 with a body of " << label;
   }
-  EXPECT_EQ(resets, 0) << "of 20";
   EXPECT_TRUE(Served(Get(Port(), "/notes.txt")));
+}
+
+TEST_F(Faults, RequestsWithoutABodyAreClosedAtOnce) {
+  for (const char* request : {"GET /notes.txt HTTP/1.1\r\n\r\n", "POST /notes.txt HTTP/1.1\r\nContent-Length: 0\r\n\r\n"}) {
+    // The first client stays open after its answer, so a server that
+    // waited for more from it would hold the next one for 1 s.
+    auto fastest = Clock::duration::max();
+    for (int i = 0; i < 3; ++i) {
+      const SOCKET first = SendRequest(Port(), request);
+      EXPECT_TRUE(Served(platform::test::ReceiveUntilClosed(first))) << request;
+      fastest = std::min(fastest, TimeServedGet());
+      platform::CloseSocket(first);
+    }
+    EXPECT_LT(fastest, 500ms) << request;
+  }
 }
 
 TEST_F(Faults, PeerThatKeepsSendingABodyHoldsTheServerOnlyBriefly) {
