@@ -4,15 +4,25 @@
 // output on a pipe; for the end-to-end tests, which run on the build machine.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/socket.h"
 
 namespace platform::test {
 
+// A started child, which StopChild stops when its owner goes: a test that
+// ends early must not leave a program running, as one that holds the test's
+// standard error keeps the whole run waiting for it.
 struct Child {
   int pid = -1;
   int output = -1;  // read end of the child's standard output
+
+  Child() = default;
+  Child(int processId, int outputEnd) : pid(processId), output(outputEnd) {}
+  Child(Child&& other) noexcept;
+  Child& operator=(Child&& other) noexcept;
+  ~Child();
 };
 
 // Starts argv[0] (a path, or a name looked up on PATH) in `directory`, with
@@ -23,7 +33,8 @@ Child StartChild(const std::vector<std::string>& argv, const std::string& direct
 // Starts argv[0] as StartChild does, but with a new pseudo-terminal as its
 // standard input and output (so a program takes them for a console), its
 // standard error written to `errorFile`, and the NAME=value entries of
-// `environment` added to its environment. `output` reads the terminal.
+// `environment` added to its environment. `output` reads the terminal. pid
+// -1 also when an entry has no name.
 Child StartChildOnTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                            const std::string& errorFile);
 

@@ -37,13 +37,17 @@ std::vector<std::string> EnvironmentWithPath(const std::string& pathPrefix) {
   return env;
 }
 
-// The variables of `overrides` (NAME=value) replace those of `env`.
-void Override(std::vector<std::string>& env, const std::vector<std::string>& overrides) {
+// The variables of `overrides` (NAME=value) replace those of `env`. False
+// for an entry without a name, which would match every variable.
+bool Override(std::vector<std::string>& env, const std::vector<std::string>& overrides) {
   for (const auto& entry : overrides) {
-    const std::string name = entry.substr(0, entry.find('=') + 1);
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string::npos || equals == 0) return false;
+    const std::string name = entry.substr(0, equals + 1);
     std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
     env.push_back(entry);
   }
+  return true;
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -55,11 +59,25 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
+Child::Child(Child&& other) noexcept
+    : pid(std::exchange(other.pid, -1)), output(std::exchange(other.output, -1)) {}
+
+Child& Child::operator=(Child&& other) noexcept {
+  if (this != &other) {
+    StopChild(*this);
+    pid = std::exchange(other.pid, -1);
+    output = std::exchange(other.output, -1);
+  }
+  return *this;
+}
+
+Child::~Child() { StopChild(*this); }
+
 Child StartChildOnTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                            const std::string& errorFile) {
   std::vector<std::string> args = argv;
   std::vector<std::string> env = EnvironmentWithPath({});
-  Override(env, environment);
+  if (!Override(env, environment)) return {};
   auto argp = Pointers(args);
   auto envp = Pointers(env);
   const int error = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
