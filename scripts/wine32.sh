@@ -4,17 +4,24 @@
 #
 # This kernel cannot execute 32-bit code, and Debian's wine32 package breaks
 # 64-bit wine, so nothing is installed: bookworm's i386 wine and backports'
-# qemu-user are fetched with private apt configurations and unpacked under
-# the cache directory. A second run downloads nothing.
+# qemu-user are fetched from the machine's own Debian mirror with private apt
+# configurations and unpacked under the cache directory. A second run
+# downloads nothing.
 set -euo pipefail
 
 cache=${ZORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvik}
 top=$cache/wine32
 recipe="wine32 8.0 bookworm i386, qemu-user bookworm-backports, 1"
-mirror=http://deb.debian.org/debian
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 log() { echo "wine32: $*" >&2; }
+
+# source_uri <suite>: the URI the machine's apt sources give for that suite's
+# main component, so that a machine set to a nearer mirror uses it.
+source_uri() {
+  apt-get indextargets --no-release-info --format '$(TARGET_OF) $(RELEASE) $(COMPONENT) $(REPO_URI)' |
+    awk -v suite="$1" '$1 == "deb" && $2 == suite && $3 == "main" { print $4; exit }'
+}
 
 # apt_private <dir> <arch> <suite>...: writes an apt configuration with its
 # own sources, lists, status and cache, so the system's apt is left alone.
@@ -23,13 +30,12 @@ apt_private() {
   shift 2
   mkdir -p "$dir"/lists/partial "$dir"/cache/archives/partial "$dir"/sources.list.d "$dir"/preferences.d
   : >"$dir"/status
-  : >"$dir"/sources.list
   for suite in "$@"; do
     case $suite in
-      *-security) echo "deb [signed-by=$keyring] http://deb.debian.org/debian-security $suite main" ;;
+      *-security) echo "deb [signed-by=$keyring] $security $suite main" ;;
       *) echo "deb [signed-by=$keyring] $mirror $suite main" ;;
-    esac >>"$dir"/sources.list
-  done
+    esac
+  done >"$dir"/sources.list
   cat >"$dir"/apt.conf <<EOF
 APT::Architecture "$arch";
 APT::Architectures { "$arch"; };
@@ -60,8 +66,17 @@ build() {
   rm -rf "$top"
   mkdir -p "$root" "$top"/bin
 
-  log "downloading Debian bookworm's i386 wine"
-  apt_private "$cache"/apt-i386 i386 bookworm bookworm-updates bookworm-security
+  local codename
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  mirror=$(source_uri "$codename")
+  security=$(source_uri "$codename-security")
+  if [ -z "$mirror" ]; then
+    log "the apt sources name no Debian mirror for the main component of '$codename'"
+    exit 1
+  fi
+
+  log "downloading Debian bookworm's i386 wine from $mirror"
+  apt_private "$cache"/apt-i386 i386 bookworm bookworm-updates ${security:+bookworm-security}
   apt_in "$cache"/apt-i386 update
   apt_in "$cache"/apt-i386 autoclean  # superseded packages must not be unpacked too
   apt_in "$cache"/apt-i386 install -y --download-only --no-install-recommends wine32 libfreetype6 libz-mingw-w64
