@@ -3,7 +3,7 @@
 # prints the command that starts a 32-bit Windows program with it.
 #
 # This kernel cannot execute 32-bit code, and Debian's wine32 package breaks
-# 64-bit wine, so nothing is installed: bookworm's i386 wine and backports'
+# 64-bit wine, so nothing is installed: bookworm's i386 wine and trixie's
 # qemu-user are fetched from the machine's own Debian mirror with private apt
 # configurations and unpacked under the cache directory. A second run
 # downloads nothing.
@@ -11,7 +11,7 @@ set -euo pipefail
 
 cache=${ZORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvik}
 top=$cache/wine32
-recipe="wine32 8.0 bookworm i386, qemu-user bookworm-backports, 1"
+recipe="wine32 8.0 bookworm i386, qemu-user trixie, 2"
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 log() { echo "wine32: $*" >&2; }
@@ -81,8 +81,10 @@ build() {
   apt_in "$cache"/apt-i386 autoclean  # superseded packages must not be unpacked too
   apt_in "$cache"/apt-i386 install -y --download-only --no-install-recommends wine32 libfreetype6 libz-mingw-w64
 
-  log "downloading qemu-user from bookworm-backports"
-  apt_private "$cache"/apt-amd64 amd64 bookworm-backports
+  # The current stable release's, since a backport leaves the archive with
+  # its release; a static binary, it runs on any release.
+  log "downloading qemu-user from trixie"
+  apt_private "$cache"/apt-amd64 amd64 trixie trixie-updates ${security:+trixie-security}
   apt_in "$cache"/apt-amd64 update
   mkdir -p "$cache"/qemu-deb
   (cd "$cache"/qemu-deb && rm -f ./*.deb && apt_in "$cache"/apt-amd64 download qemu-user)
