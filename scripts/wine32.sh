@@ -57,12 +57,28 @@ EOF
 
 apt_in() { local dir=$1; shift; DEBIAN_FRONTEND=noninteractive apt-get -q -c "$dir"/apt.conf "$@" </dev/null >&2; }
 
+# archive_files <dir> <package>...: the names apt keeps the files under that
+# an install of the packages resolves to. Only these are unpacked: the folder
+# may keep an older version too, which could sort after its update.
+archive_files() {
+  local dir=$1
+  shift
+  apt-get -q -c "$dir"/apt.conf -s install --no-install-recommends "$@" </dev/null |
+    awk '$1 == "Inst" {
+      name = $2; sub(/:.*/, "", name)
+      version = substr($3, 2); gsub(/:/, "%3a", version)
+      match($0, /\[[^]]*\]\)/); arch = substr($0, RSTART + 1, RLENGTH - 3)
+      print name "_" version "_" arch ".deb"
+    }'
+}
+
 # Wine marks its own DLLs with this text, zero-padded, in the DOS stub;
 # Debian's libwine does the same to the mingw zlib when it is installed.
 make_builtin() { printf 'Wine builtin DLL%016d' 0 | tr 0 '\0' | dd of="$1" bs=1 seek=64 conv=notrunc status=none; }
 
 build() {
-  local root=$top/root qemu=$top/qemu-i386 deb wine_libs
+  local root=$top/root qemu=$top/qemu-i386 deb wine_libs qemu_deb
+  local packages=(wine32 libfreetype6 libz-mingw-w64)
   rm -rf "$top"
   mkdir -p "$root" "$top"/bin
 
@@ -78,8 +94,8 @@ build() {
   log "downloading Debian bookworm's i386 wine from $mirror"
   apt_private "$cache"/apt-i386 i386 bookworm bookworm-updates ${security:+bookworm-security}
   apt_in "$cache"/apt-i386 update
-  apt_in "$cache"/apt-i386 autoclean  # superseded packages must not be unpacked too
-  apt_in "$cache"/apt-i386 install -y --download-only --no-install-recommends wine32 libfreetype6 libz-mingw-w64
+  apt_in "$cache"/apt-i386 autoclean  # what the archive no longer has
+  apt_in "$cache"/apt-i386 install -y --download-only --no-install-recommends "${packages[@]}"
 
   # The current stable release's, since a backport leaves the archive with
   # its release; a static binary, it runs on any release.
@@ -87,11 +103,15 @@ build() {
   apt_private "$cache"/apt-amd64 amd64 trixie trixie-updates ${security:+trixie-security}
   apt_in "$cache"/apt-amd64 update
   mkdir -p "$cache"/qemu-deb
-  (cd "$cache"/qemu-deb && rm -f ./*.deb && apt_in "$cache"/apt-amd64 download qemu-user)
+  (cd "$cache"/qemu-deb && apt_in "$cache"/apt-amd64 download qemu-user)  # skipped if there
+  qemu_deb=$(archive_files "$cache"/apt-amd64 qemu-user | grep '^qemu-user_')
+  find "$cache"/qemu-deb -name '*.deb' ! -name "$qemu_deb" -delete
 
   log "unpacking"
-  for deb in "$cache"/apt-i386/cache/archives/*.deb; do dpkg-deb -x "$deb" "$root"; done
-  dpkg-deb --fsys-tarfile "$cache"/qemu-deb/qemu-user_*.deb | tar -xO ./usr/bin/qemu-i386 >"$qemu"
+  for deb in $(archive_files "$cache"/apt-i386 "${packages[@]}"); do
+    dpkg-deb -x "$cache"/apt-i386/cache/archives/"$deb" "$root"
+  done
+  dpkg-deb --fsys-tarfile "$cache"/qemu-deb/"$qemu_deb" | tar -xO ./usr/bin/qemu-i386 >"$qemu"
   chmod +x "$qemu"
 
   wine_libs=$root/usr/lib/i386-linux-gnu/wine/i386-windows
