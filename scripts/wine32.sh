@@ -11,7 +11,7 @@ set -euo pipefail
 
 cache=${ZORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvik}
 top=$cache/wine32
-recipe="wine32 8.0 bookworm i386, qemu-user trixie, 2"
+recipe="wine32 8.0 bookworm i386, qemu-user trixie, 3"
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 log() { echo "wine32: $*" >&2; }
@@ -136,14 +136,18 @@ EOF
 #!/bin/sh
 exec "$qemu" -L "$root" "$root/usr/lib/wine/wineserver32" "\$@"
 EOF
-  local env="export WINEPREFIX=\"$top/prefix\" WINEARCH=win32 WINELOADERNOEXEC=1 WINEDEBUG=\${WINEDEBUG:--all}"
+  # A WINEPREFIX given is used: each build tree has its own, and so its own
+  # wineserver. Without one, the template prefix that trees are copied from.
+  local env="export WINEPREFIX=\"\${WINEPREFIX:-$top/prefix}\" WINEARCH=win32 WINELOADERNOEXEC=1 WINEDEBUG=\${WINEDEBUG:--all}"
   printf '#!/bin/sh\n%s\nexec "%s" "$@"\n' "$env" "$root/usr/lib/wine/zorvik-wine" >"$top"/bin/wine
   printf '#!/bin/sh\n%s\nexec "%s" "$@"\n' "$env" "$root/usr/lib/wine/wineserver" >"$top"/bin/wineserver
   chmod +x "$root"/usr/lib/wine/zorvik-wine "$root"/usr/lib/wine/wineserver "$top"/bin/wine "$top"/bin/wineserver
 
   log "creating the wine prefix"
-  "$top"/bin/wine wineboot -i >&2
-  "$top"/bin/wineserver -w
+  WINEPREFIX=$top/prefix "$top"/bin/wine wineboot -i >&2
+  WINEPREFIX=$top/prefix "$top"/bin/wineserver -w
+  # A copy of the template names the set-up it came from.
+  echo "$recipe" >"$top"/prefix/.zorvik-wine32
 
   # Written last: a half-finished set-up is rebuilt, not used.
   echo "$recipe" >"$top"/complete
