@@ -7,14 +7,23 @@
 # qemu-user are fetched from the machine's own Debian mirror with private apt
 # configurations and unpacked under the cache directory. A second run
 # downloads nothing.
+#
+# Each version of the set-up has a directory of its own, wine32-<hash>, and
+# wine32-current links to the one made last. A changed set-up is made beside
+# the one a run may be using, and an older one is removed only once no
+# process uses it.
 set -euo pipefail
 
 cache=${ZORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvik}
-top=$cache/wine32
-recipe="wine32 8.0 bookworm i386, qemu-user trixie, 3"
+recipe="wine32 8.0 bookworm i386, qemu-user trixie, 4"
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 log() { echo "wine32: $*" >&2; }
+
+# in_use <dir>: a process runs a program from <dir> or has a file of it open.
+in_use() {
+  [ -n "$(find /proc/[0-9]*/exe /proc/[0-9]*/fd -maxdepth 1 \( -lname "$1" -o -lname "$1/*" \) -print -quit 2>/dev/null)" ]
+}
 
 # source_uri <suite>: the URI the machine's apt sources give for that suite's
 # main component, so that a machine set to a nearer mirror uses it.
@@ -154,6 +163,9 @@ EOF
 }
 
 mkdir -p "$cache"
+# Physical, as the processes that use a set-up show its paths.
+cache=$(cd "$cache" && pwd -P)
+top=$cache/wine32-$(printf %s "$recipe" | sha256sum | cut -c1-12)
 exec 9>"$cache"/wine32.lock
 flock 9
 if [ "$(cat "$top"/complete 2>/dev/null)" != "$recipe" ]; then
@@ -161,4 +173,14 @@ if [ "$(cat "$top"/complete 2>/dev/null)" != "$recipe" ]; then
   build
   log "set up in $((SECONDS - start)) s: $(du -sh "$cache"/apt-i386/cache/archives | cut -f1) of packages"
 fi
-echo "$top"/bin/wine
+if [ "$(readlink "$cache"/wine32-current)" != "${top##*/}" ]; then
+  ln -sfn "${top##*/}" "$cache"/wine32-current.new
+  mv -T "$cache"/wine32-current.new "$cache"/wine32-current
+fi
+# Older versions, and the single wine32 directory from before them.
+for old in "$cache"/wine32 "$cache"/wine32-*; do
+  if [ -d "$old" ] && [ ! -L "$old" ] && [ "$old" != "$top" ] && ! in_use "$old"; then
+    rm -rf "$old"
+  fi
+done
+echo "$cache"/wine32-current/bin/wine
