@@ -88,9 +88,6 @@ make_builtin() { printf 'Wine builtin DLL%016d' 0 | tr 0 '\0' | dd of="$1" bs=1 
 build() {
   local root=$top/root qemu=$top/qemu-i386 deb wine_libs qemu_deb
   local packages=(wine32 libfreetype6 libz-mingw-w64)
-  rm -rf "$top"
-  mkdir -p "$root" "$top"/bin
-
   local codename
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   mirror=$(source_uri "$codename")
@@ -99,6 +96,9 @@ build() {
     log "the apt sources name no Debian mirror for the main component of '$codename'"
     exit 1
   fi
+
+  rm -rf "$top"
+  mkdir -p "$root" "$top"/bin
 
   log "downloading Debian bookworm's i386 wine from $mirror"
   apt_private "$cache"/apt-i386 i386 bookworm bookworm-updates ${security:+bookworm-security}
