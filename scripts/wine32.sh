@@ -21,6 +21,8 @@ keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 log() { echo "wine32: $*" >&2; }
 
 # in_use <dir>: a process runs a program from <dir> or has a file of it open.
+# Every emulated program runs as that set-up's qemu-i386; a wrapper being
+# read, or a template prefix being copied, shows as an open file.
 in_use() {
   [ -n "$(find /proc/[0-9]*/exe /proc/[0-9]*/fd -maxdepth 1 \( -lname "$1" -o -lname "$1/*" \) -print -quit 2>/dev/null)" ]
 }
@@ -112,7 +114,8 @@ build() {
   apt_private "$cache"/apt-amd64 amd64 trixie trixie-updates ${security:+trixie-security}
   apt_in "$cache"/apt-amd64 update
   mkdir -p "$cache"/qemu-deb
-  (cd "$cache"/qemu-deb && apt_in "$cache"/apt-amd64 download qemu-user)  # skipped if there
+  # apt-get download fetches nothing when the file is there already.
+  (cd "$cache"/qemu-deb && apt_in "$cache"/apt-amd64 download qemu-user)
   qemu_deb=$(archive_files "$cache"/apt-amd64 qemu-user | grep '^qemu-user_')
   find "$cache"/qemu-deb -name '*.deb' ! -name "$qemu_deb" -delete
 
@@ -173,6 +176,7 @@ if [ "$(cat "$top"/complete 2>/dev/null)" != "$recipe" ]; then
   build
   log "set up in $((SECONDS - start)) s: $(du -sh "$cache"/apt-i386/cache/archives | cut -f1) of packages"
 fi
+# Renamed over the old link, so that a run finds one set-up or the other.
 if [ "$(readlink "$cache"/wine32-current)" != "${top##*/}" ]; then
   ln -sfn "${top##*/}" "$cache"/wine32-current.new
   mv -T "$cache"/wine32-current.new "$cache"/wine32-current
