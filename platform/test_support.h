@@ -22,12 +22,12 @@ SocketPair ConnectedPair();
 // `endedCleanly`, when given, tells a normal end from a reset or an error.
 std::string ReceiveUntilClosed(SOCKET socket, bool* endedCleanly = nullptr);
 
-// After ReceiveUntilClosed saw an orderly end: waits a moment, then tells
-// whether a reset followed that end, as a close with unread bytes sends one.
-// A Linux client still reads a response that a reset follows, so only this
-// shows it; a Windows client loses whatever it has not read yet. It sends
-// the peer one byte to find out.
-bool ResetFollowedTheEnd(SOCKET socket);
+// After ReceiveUntilClosed: whether the connection was reset, before its end
+// (`endedCleanly` false) or after it, as a close with unread bytes does. A
+// Linux client still reads a response that a reset follows, so only the
+// check after the end shows it there; a Windows client loses whatever it has
+// not read yet. That check waits a moment and sends the peer one byte.
+bool WasReset(SOCKET socket, bool endedCleanly);
 
 // Closing the socket afterwards resets the connection instead of ending it.
 void ResetOnClose(SOCKET socket);

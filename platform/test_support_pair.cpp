@@ -38,7 +38,8 @@ std::string ReceiveUntilClosed(SOCKET socket, bool* endedCleanly) {
   return received;
 }
 
-bool ResetFollowedTheEnd(SOCKET socket) {
+bool WasReset(SOCKET socket, bool endedCleanly) {
+  if (!endedCleanly) return true;
   // On loopback a reset comes back within the sending call; this is ample.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   // Only a reset makes a send fail after the peer's end; on Windows no

@@ -105,8 +105,7 @@ class ServeConnectionTest : public testing::Test {
   std::string ReadAllWithoutReset() {
     bool clean = false;
     std::string got = platform::test::ReceiveUntilClosed(pair_.client, &clean);
-    EXPECT_TRUE(clean) << "the connection was reset";
-    EXPECT_FALSE(platform::test::ResetFollowedTheEnd(pair_.client)) << "a reset followed the end";
+    EXPECT_FALSE(platform::test::WasReset(pair_.client, clean)) << "the connection was reset";
     platform::CloseSocket(pair_.client);
     pair_.client = INVALID_SOCKET;
     server_.join();
@@ -336,7 +335,7 @@ TEST_P(BodyAtTheDrainLimit, EndsTheDrainWithoutWaiting) {
   server_.join();
   EXPECT_LT(served_, kDrainDeadline / 2);
   // The close resets the connection exactly when a byte was left unread.
-  EXPECT_EQ(!clean || platform::test::ResetFollowedTheEnd(pair_.client), size > kDrainLimit);
+  EXPECT_EQ(platform::test::WasReset(pair_.client, clean), size > kDrainLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BodyAtTheDrainLimit, testing::Values(kDrainLimit, kDrainLimit + 1),
@@ -361,8 +360,7 @@ TEST(ServeConnectionPendingBody, BodyWaitingBehindTheHeadEndsInACleanClose) {
   bool clean = false;
   EXPECT_EQ(platform::test::ReceiveUntilClosed(pair.client, &clean),
             Response("200 OK", "application/octet-stream", Asset("/a.txt")));
-  EXPECT_TRUE(clean) << "the connection was reset";
-  EXPECT_FALSE(platform::test::ResetFollowedTheEnd(pair.client)) << "a reset followed the end";
+  EXPECT_FALSE(platform::test::WasReset(pair.client, clean)) << "the connection was reset";
   platform::CloseSocket(pair.client);
   server.join();
 }

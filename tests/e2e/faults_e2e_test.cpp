@@ -246,7 +246,7 @@ TEST_F(Faults, RequestBodiesGetTheWholeResponseAndNoReset) {
       }
       bool clean = false;
       const std::string got = platform::test::ReceiveUntilClosed(s, &clean);
-      if (!clean || platform::test::ResetFollowedTheEnd(s)) ++resets;
+      if (platform::test::WasReset(s, clean)) ++resets;
       platform::CloseSocket(s);
       EXPECT_TRUE(Served(got)) << label << ", request " << i << ": " << got.substr(0, 100);
       EXPECT_EQ(Body(got), "notes from disk") << label << ", request " << i;
