@@ -3,6 +3,7 @@
 // Platform pieces that only the tests need: a real connected TCP pair and
 // special files to aim the server's file reads at.
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -28,6 +29,10 @@ std::string ReceiveUntilClosed(SOCKET socket, bool* endedCleanly = nullptr);
 // check after the end shows it there; a Windows client loses whatever it has
 // not read yet. That check waits a moment and sends the peer one byte.
 bool WasReset(SOCKET socket, bool endedCleanly);
+
+// For a reset that may come late, as when the unread byte is still queued
+// at this end: whether one arrives `within` the wait. Nothing is sent.
+bool ResetArrives(SOCKET socket, bool endedCleanly, std::chrono::milliseconds within);
 
 // Closing the socket afterwards resets the connection instead of ending it.
 void ResetOnClose(SOCKET socket);

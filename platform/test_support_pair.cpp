@@ -49,4 +49,16 @@ bool WasReset(SOCKET socket, bool endedCleanly) {
   return Send(socket, &probe, 1) < 0;
 }
 
+bool ResetArrives(SOCKET socket, bool endedCleanly, std::chrono::milliseconds within) {
+  if (!endedCleanly) return true;
+  // A send of no bytes reports a reset without sending anything, so it
+  // cannot itself draw one from a peer that has closed.
+  const auto until = std::chrono::steady_clock::now() + within;
+  for (;;) {
+    if (Send(socket, "", 0) < 0) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace platform::test

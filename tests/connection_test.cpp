@@ -335,7 +335,12 @@ TEST_P(BodyAtTheDrainLimit, EndsTheDrainWithoutWaiting) {
   server_.join();
   EXPECT_LT(served_, kDrainDeadline / 2);
   // The close resets the connection exactly when a byte was left unread.
-  EXPECT_EQ(platform::test::WasReset(pair_.client, clean), size > kDrainLimit);
+  // That byte may still be queued here, waiting for the closed peer's window.
+  if (size > kDrainLimit) {
+    EXPECT_TRUE(platform::test::ResetArrives(pair_.client, clean, 5s)) << "the byte past the limit was read";
+  } else {
+    EXPECT_FALSE(platform::test::WasReset(pair_.client, clean)) << "the connection was reset";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BodyAtTheDrainLimit, testing::Values(kDrainLimit, kDrainLimit + 1),
