@@ -27,12 +27,10 @@ std::string ReceiveUntilClosed(SOCKET socket, bool* endedCleanly = nullptr);
 // (`endedCleanly` false) or after it, as a close with unread bytes does. A
 // Linux client still reads a response that a reset follows, so only the
 // check after the end shows it there; a Windows client loses whatever it has
-// not read yet. That check waits a moment and sends the peer one byte.
-bool WasReset(SOCKET socket, bool endedCleanly);
-
-// For a reset that may come late, as when the unread byte is still queued
-// at this end: whether one arrives `within` the wait. Nothing is sent.
-bool ResetArrives(SOCKET socket, bool endedCleanly, std::chrono::milliseconds within);
+// not read yet. That check waits up to `within` for the reset. On loopback
+// one comes back at once, unless the unread byte is still queued at this end
+// for the closed peer's window. Nothing is sent.
+bool WasReset(SOCKET socket, bool endedCleanly, std::chrono::milliseconds within = std::chrono::milliseconds(50));
 
 // Closing the socket afterwards resets the connection instead of ending it.
 void ResetOnClose(SOCKET socket);

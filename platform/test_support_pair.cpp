@@ -38,21 +38,11 @@ std::string ReceiveUntilClosed(SOCKET socket, bool* endedCleanly) {
   return received;
 }
 
-bool WasReset(SOCKET socket, bool endedCleanly) {
+bool WasReset(SOCKET socket, bool endedCleanly, std::chrono::milliseconds within) {
   if (!endedCleanly) return true;
-  // On loopback a reset comes back within the sending call; this is ample.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   // Only a reset makes a send fail after the peer's end; on Windows no
-  // socket option reports it. A peer still reading takes the byte; one
-  // that has closed answers it, too late to change the result.
-  const char probe = 0;
-  return Send(socket, &probe, 1) < 0;
-}
-
-bool ResetArrives(SOCKET socket, bool endedCleanly, std::chrono::milliseconds within) {
-  if (!endedCleanly) return true;
-  // A send of no bytes reports a reset without sending anything, so it
-  // cannot itself draw one from a peer that has closed.
+  // socket option reports it. A send of no bytes reports it without sending
+  // anything, so it cannot itself draw a reset from a peer that has closed.
   const auto until = std::chrono::steady_clock::now() + within;
   for (;;) {
     if (Send(socket, "", 0) < 0) return true;

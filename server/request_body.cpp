@@ -1,5 +1,6 @@
 #include "server/request_body.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -7,11 +8,7 @@ namespace {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view lowered) {
-  if (a.size() != lowered.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != lowered[i]) return false;
-  }
-  return true;
+  return std::ranges::equal(a, lowered, {}, Lower);
 }
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -337,7 +337,7 @@ TEST_P(BodyAtTheDrainLimit, EndsTheDrainWithoutWaiting) {
   // The close resets the connection exactly when a byte was left unread.
   // That byte may still be queued here, waiting for the closed peer's window.
   if (size > kDrainLimit) {
-    EXPECT_TRUE(platform::test::ResetArrives(pair_.client, clean, 5s)) << "the byte past the limit was read";
+    EXPECT_TRUE(platform::test::WasReset(pair_.client, clean, 5s)) << "the byte past the limit was read";
   } else {
     EXPECT_FALSE(platform::test::WasReset(pair_.client, clean)) << "the connection was reset";
   }
