@@ -44,6 +44,10 @@ bool SetPartialSendTimeout(SOCKET socket, int milliseconds);
 // sender at once instead of after megabytes.
 bool LimitReceiveBuffer(SOCKET socket, int bytes);
 
+// Caps the send buffer of `socket`, so that what its sends accept stays
+// close to what the peer has read.
+bool LimitSendBuffer(SOCKET socket, int bytes);
+
 // Creates a FIFO at `path`; false where the platform has none.
 bool MakeFifo(const std::string& path);
 

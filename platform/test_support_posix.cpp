@@ -23,6 +23,10 @@ bool LimitReceiveBuffer(SOCKET socket, int bytes) {
   return ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
 }
 
+bool LimitSendBuffer(SOCKET socket, int bytes) {
+  return ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
+}
+
 void ResetOnClose(SOCKET socket) {
   const linger l{1, 0};
   ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);

@@ -10,6 +10,10 @@ bool LimitReceiveBuffer(SOCKET socket, int bytes) {
   return ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes) == 0;
 }
 
+bool LimitSendBuffer(SOCKET socket, int bytes) {
+  return ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes) == 0;
+}
+
 void ResetOnClose(SOCKET socket) {
   const linger l{1, 0};
   ::setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l);

@@ -285,6 +285,7 @@ TEST_P(HeadOnly, IsClosedAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Requests, HeadOnly,
                          testing::Values("GET /a.txt HTTP/1.1\r\n\r\n",
                                          "POST /a.txt HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
+                                         "POST /a.txt HTTP/1.1\r\nContent-Length: 0\r\nHost: x\r\n\r\n",
                                          "GET /a.txt HTTP/1.1\r\nX-Content-Length: 9\r\n\r\n"),
                          [](const testing::TestParamInfo<const char*>& item) {
                            return CaseName(item.index, {item.param});
@@ -297,23 +298,32 @@ TEST_F(ServeConnectionTest, ClientThatNeverClosesIsLeftAtTheDrainDeadline) {
   EXPECT_LT(served_, kDrainDeadline + 2s);
 }
 
-TEST_F(ServeConnectionTest, FloodingClientIsLeftAfterTheDrainLimit) {
-  Send("POST /a.txt HTTP/1.1\r\n\r\n");
+TEST_F(ServeConnectionTest, FloodingClientIsLeftAtTheDrainLimit) {
+  // Announced, so the server drains however late the flood arrives.
+  Send("POST /a.txt HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n");
+  // Small buffers on both sides keep what the client's sends accept close to
+  // what the server has read.
+  ASSERT_TRUE(platform::test::LimitSendBuffer(pair_.client, 65536));
+  ASSERT_TRUE(platform::test::LimitReceiveBuffer(pair_.server, 65536));
+  // Far past the limit, so bytes are left over; the loop ends early only
+  // when the server has gone.
   const std::string piece(65536, 'b');
   std::size_t sent = 0;
-  for (int n; !done_ && (n = platform::Send(pair_.client, piece.data(), static_cast<int>(piece.size()))) > 0;) {
+  while (sent < 4 * kDrainLimit) {
+    const int n = platform::Send(pair_.client, piece.data(), static_cast<int>(piece.size()));
+    if (n <= 0) break;
     sent += static_cast<std::size_t>(n);
   }
   bool clean = false;
   EXPECT_EQ(platform::test::ReceiveUntilClosed(pair_.client, &clean),
             Response("200 OK", "application/octet-stream", Asset("/a.txt")));
   server_.join();
-  // The drain ran: the response ended before the server stopped reading,
-  // and it read its limit first.
+  // The response ended in order, and the server read on until its byte
+  // count stopped it, long before the deadline, with the flood unread.
   EXPECT_TRUE(clean) << "reset without an orderly end first";
-  EXPECT_GE(sent, kDrainLimit);
-  // Stopped by the byte count long before the deadline.
+  EXPECT_GE(sent, kDrainLimit) << "the server stopped reading early";
   EXPECT_LT(served_, kDrainDeadline / 2);
+  EXPECT_TRUE(platform::test::WasReset(pair_.client, clean, 5s)) << "the flood was read to its end";
 }
 
 // The client sends this much body and stays open: the server reads up to its

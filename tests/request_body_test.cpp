@@ -34,6 +34,8 @@ TEST(AnnouncesBody, ReadsTheLengthAndEncodingFields) {
       {"GET / HTTP/1.1", false},
       {"GET / HTTP/1.1\r\nHost: x\r\nAccept: */*", false},
       {"POST / HTTP/1.1\r\nContent-Length: 0", false},
+      // The CR that ends a line before the next field is not part of the value.
+      {"POST / HTTP/1.1\r\nContent-Length: 0\r\nHost: x", false},
       {"POST / HTTP/1.1\r\nContent-Length: 000", false},
       {"POST / HTTP/1.1\r\ncontent-length:0 ", false},
       {"", false},

@@ -166,19 +166,21 @@ TEST_F(ServedRequests, SilentPeerIsDroppedAndTheNextClientServed) {
 }
 
 // A line kept in the program's output buffer would be lost when the program
-// is killed, so there are enough requests for even a line of 4 bytes each to
-// fill the largest buffer it has (16 KiB, on Windows) and reach the pipe.
+// is killed, so each kind of request comes often enough for even a line of
+// 4 bytes printed for that kind alone to fill the largest buffer the program
+// has (16 KiB, on Windows) and reach the pipe.
 TEST_F(ServedRequests, NothingIsPrintedForRequests) {
-  constexpr int kRequests = 16384 / 4 + 1;
-  const std::vector<std::string> requests = {
+  constexpr int kEachKind = 16384 / 4 + 1;
+  const std::vector<std::string> kinds = {
       "GET / HTTP/1.1\r\n\r\n", "GET /notes.txt HTTP/1.1\r\n\r\n", "GET /missing HTTP/1.1\r\n\r\n",
       "POST /notes.txt HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", ""};
-  for (int i = 0; i < kRequests; ++i) {
-    const std::string& request = requests[static_cast<std::size_t>(i) % requests.size()];
-    if (request.empty()) {
-      platform::CloseSocket(platform::test::ConnectTo("127.0.0.1", Port()));  // dropped unanswered
-    } else {
-      EXPECT_EQ(Exchange(Port(), request).rfind("HTTP/1.1 ", 0), 0u) << request;
+  for (int i = 0; i < kEachKind; ++i) {
+    for (const std::string& request : kinds) {
+      if (request.empty()) {
+        platform::CloseSocket(platform::test::ConnectTo("127.0.0.1", Port()));  // dropped unanswered
+      } else {
+        EXPECT_EQ(Exchange(Port(), request).rfind("HTTP/1.1 ", 0), 0u) << request;
+      }
     }
   }
   std::string more;
