@@ -24,7 +24,7 @@ set(ZORVIK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # zorvik_emulated_test(<test> <seconds>): a test that starts wine.
 function(zorvik_emulated_test test timeout)
   set(env WINEDEBUG=-all)
-  if(ZORVIK_WINESERVER)
+  if(ZORVIK_WINE32_SETUP)
     list(APPEND env WINEPREFIX=${ZORVIK_WINEPREFIX})
     set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wineserver)
   endif()
@@ -34,22 +34,14 @@ endfunction()
 # Under qemu every start of the wineserver and of wine's own services costs
 # seconds, so they are started once for the whole run, replacing a server
 # left from before. Cut short, the server ends by itself two minutes after
-# its last program. Their output goes elsewhere: a test ends only when
-# nothing holds its output open. The tree's prefix is a copy of the set-up's
-# template, far quicker than wineboot under qemu, made again when the set-up
-# has changed.
-if(ZORVIK_RUN_TARGET_TESTS AND ZORVIK_WINESERVER)
-  add_test(NAME wine_start COMMAND sh -c [[
-exec </dev/null >/dev/null 2>&1
-"$0" -k
-template=${0%/bin/wineserver}/prefix
-if ! cmp -s "$template/.zorvik-wine32" "$WINEPREFIX/.zorvik-wine32"; then
-  rm -rf "$WINEPREFIX" "$WINEPREFIX.new" &&
-    cp -a "$template" "$WINEPREFIX.new" && mv "$WINEPREFIX.new" "$WINEPREFIX" || exit
-fi
-"$0" -p120 && "$1" cmd.exe /c exit]] ${ZORVIK_WINESERVER} ${CMAKE_CROSSCOMPILING_EMULATOR})
+# its last program. The tree's prefix is a copy of the set-up's template,
+# far quicker than wineboot under qemu, made again when the set-up has
+# changed.
+if(ZORVIK_RUN_TARGET_TESTS AND ZORVIK_WINE32_SETUP)
+  set(_tree_wine bash ${CMAKE_SOURCE_DIR}/scripts/wine32-tree.sh)
+  add_test(NAME wine_start COMMAND ${_tree_wine} start ${ZORVIK_WINE32_CURRENT} ${ZORVIK_WINE32_SETUP})
   # Fails only if the server is gone, which the tests show already.
-  add_test(NAME wine_stop COMMAND sh -c "\"$0\" -k || true" ${ZORVIK_WINESERVER})
+  add_test(NAME wine_stop COMMAND ${_tree_wine} stop ${ZORVIK_WINE32_SETUP})
   set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wineserver TIMEOUT 120
     ENVIRONMENT "WINEPREFIX=${ZORVIK_WINEPREFIX}")
   set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wineserver TIMEOUT 60

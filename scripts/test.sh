@@ -34,7 +34,7 @@ install_missing "${missing[@]}"
 # The first wine start creates its prefix; do it once, before tests run in parallel.
 WINEDEBUG=-all "$(wine64_path)" wineboot --init
 # Downloaded and set up on the first run only.
-wine32=$(bash scripts/wine32.sh)
+bash scripts/wine32.sh >/dev/null
 
 for preset in native win64 win32; do
   cmake --preset "$preset" -DZORVIK_TESTS=ON
@@ -58,8 +58,8 @@ build/native/bench/web_res_bench --benchmark_min_time=0.2
 page_load() { node tests/browser/zorvik_browser.mjs --page-load "$@" || [ $? -eq 77 ]; }
 page_load --label native -- build/native/Zorvik
 page_load --label "win64 under wine" -- "$(wine64_path)" build/win64/Zorvik.exe
-# The win32 tree's own wine prefix, which its tests made.
-WINEPREFIX=$PWD/build/win32/wineprefix page_load --label "win32 under wine" -- "$wine32" build/win32/Zorvik.exe
+# The win32 tree's own wine prefix, which its tests made, with the set-up they used.
+WINEPREFIX=$PWD/build/win32/wineprefix page_load --label "win32 under wine" -- "$PWD"/build/win32/wine32-setup/bin/wine build/win32/Zorvik.exe
 
 # Every fuzz target for a short while (fuzz/run.sh SECONDS runs them longer).
 bash fuzz/run.sh 20

@@ -11,7 +11,8 @@
 # Each version of the set-up has a directory of its own, wine32-<hash>, and
 # wine32-current links to the one made last. A changed set-up is made beside
 # the one a run may be using, and an older one is removed only once no
-# process uses it.
+# process uses it. Each build tree's run pins the set-up it starts with
+# (scripts/wine32-tree.sh).
 set -euo pipefail
 
 cache=${ZORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvik}
@@ -21,8 +22,8 @@ keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 log() { echo "wine32: $*" >&2; }
 
 # in_use <dir>: a process runs a program from <dir> or has a file of it open.
-# Every emulated program runs as that set-up's qemu-i386; a wrapper being
-# read, or a template prefix being copied, shows as an open file.
+# Every emulated program runs as that set-up's qemu-i386, a wineserver
+# among them; a wrapper being read shows as an open file.
 in_use() {
   [ -n "$(find /proc/[0-9]*/exe /proc/[0-9]*/fd -maxdepth 1 \( -lname "$1" -o -lname "$1/*" \) -print -quit 2>/dev/null)" ]
 }
@@ -176,6 +177,12 @@ if [ "$(cat "$top"/complete 2>/dev/null)" != "$recipe" ]; then
   build
   log "set up in $((SECONDS - start)) s: $(du -sh "$cache"/apt-i386/cache/archives | cut -f1) of packages"
 fi
+# A test run holds this lock, shared, from reading the link to starting the
+# server that keeps its set-up in use (scripts/wine32-tree.sh), so that the
+# link does not switch while it copies the template, nor is the set-up it
+# took removed before the server shows it in use.
+exec 8>"$cache"/wine32-use.lock
+flock 8
 # Renamed over the old link, so that a run finds one set-up or the other.
 if [ "$(readlink "$cache"/wine32-current)" != "${top##*/}" ]; then
   ln -sfn "${top##*/}" "$cache"/wine32-current.new
@@ -187,4 +194,5 @@ for old in "$cache"/wine32 "$cache"/wine32-*; do
     rm -rf "$old"
   fi
 done
+exec 8>&-
 echo "$cache"/wine32-current/bin/wine
