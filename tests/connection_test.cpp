@@ -305,11 +305,13 @@ TEST_F(ServeConnectionTest, FloodingClientIsLeftAtTheDrainLimit) {
   // what the server has read.
   ASSERT_TRUE(platform::test::LimitSendBuffer(pair_.client, 65536));
   ASSERT_TRUE(platform::test::LimitReceiveBuffer(pair_.server, 65536));
-  // Far past the limit, so bytes are left over; the loop ends early only
+  // Past the limit, so bytes are left over, but by less than the buffers
+  // hold: no send is then still waiting when the server's reset comes, which
+  // wine would leave blocked until its time-out. The loop ends early only
   // when the server has gone.
   const std::string piece(65536, 'b');
   std::size_t sent = 0;
-  while (sent < 4 * kDrainLimit) {
+  while (sent < kDrainLimit + piece.size()) {
     const int n = platform::Send(pair_.client, piece.data(), static_cast<int>(piece.size()));
     if (n <= 0) break;
     sent += static_cast<std::size_t>(n);
