@@ -14,9 +14,7 @@ namespace platform::test {
 
 bool SetPartialSendTimeout(SOCKET socket, int milliseconds) {
   timeval tv{milliseconds / 1000, (milliseconds % 1000) * 1000};
-  const int buffer = 16384;
-  return ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0 &&
-         ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer) == 0;
+  return ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0 && LimitSendBuffer(socket, 16384);
 }
 
 bool LimitReceiveBuffer(SOCKET socket, int bytes) {

@@ -15,9 +15,9 @@ set -euo pipefail
 end_server() { [ ! -x "$1/bin/wineserver" ] || "$1/bin/wineserver" -k || true; }
 
 start() {
-  local current=$1 pin=$2 top
-  # The last run's server: the pin still names the set-up it came from.
-  end_server "$pin"
+  local current=$1 pin=$2 last top
+  # The set-up the last run's server came from, while the pin still names it.
+  last=$(readlink -e "$pin" || true)
   # Shared: the set-up's switch and clean-up wait until this run's server
   # runs, which keeps its set-up from removal for as long as it does.
   exec 8>"${current%/*}/wine32-use.lock"
@@ -25,8 +25,9 @@ start() {
   top=$(readlink -e "$current")
   ln -sfn "$top" "$pin.new"
   mv -T "$pin.new" "$pin"
-  # One left from before the tree kept a pin.
-  end_server "$pin"
+  # The last run's server, with the wine it came from; a tree without a pin
+  # yet may have one from before pins were kept.
+  end_server "${last:-$pin}"
   if ! cmp -s "$top/prefix/.zorvik-wine32" "$WINEPREFIX/.zorvik-wine32"; then
     rm -rf "$WINEPREFIX" "$WINEPREFIX.new"
     cp -a "$top/prefix" "$WINEPREFIX.new"
