@@ -334,9 +334,12 @@ class BodyAtTheDrainLimit : public ServeConnectionTest, public testing::WithPara
 
 TEST_P(BodyAtTheDrainLimit, EndsTheDrainWithoutWaiting) {
   const std::size_t size = GetParam();
-  Send("POST /a.txt HTTP/1.1\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n");
   const std::string body(size, 'b');
-  for (std::size_t at = 0; at < body.size();) {
+  // The head's write carries the body's first byte: the drain then always
+  // starts with a byte counted, and whole receives never bring the count back
+  // to the limit, however the scheduler splits the rest.
+  Send("POST /a.txt HTTP/1.1\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + body.substr(0, 1));
+  for (std::size_t at = 1; at < body.size();) {
     const int n = platform::Send(pair_.client, body.data() + at, static_cast<int>(body.size() - at));
     ASSERT_GT(n, 0);
     at += static_cast<std::size_t>(n);
