@@ -335,15 +335,18 @@ class BodyAtTheDrainLimit : public ServeConnectionTest, public testing::WithPara
 TEST_P(BodyAtTheDrainLimit, EndsTheDrainWithoutWaiting) {
   const std::size_t size = GetParam();
   const std::string body(size, 'b');
-  // The head's write carries the body's first byte: the drain then always
-  // starts with a byte counted, and whole receives never bring the count back
-  // to the limit, however the scheduler splits the rest.
+  // The writes, not the scheduler, decide where a receive can end. The
+  // head's write carries the body's first byte, so the drain always starts
+  // with a byte counted. The last two bytes go in a write of their own, so a
+  // limit one byte before the end falls inside one write: no receive ends
+  // there, and one that asks for more than is left to the limit reads past it.
   Send("POST /a.txt HTTP/1.1\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" + body.substr(0, 1));
-  for (std::size_t at = 1; at < body.size();) {
-    const int n = platform::Send(pair_.client, body.data() + at, static_cast<int>(body.size() - at));
+  for (std::size_t at = 1; at < body.size() - 2;) {
+    const int n = platform::Send(pair_.client, body.data() + at, static_cast<int>(body.size() - 2 - at));
     ASSERT_GT(n, 0);
     at += static_cast<std::size_t>(n);
   }
+  Send(body.substr(body.size() - 2));
   bool clean = false;
   EXPECT_EQ(platform::test::ReceiveUntilClosed(pair_.client, &clean),
             Response("200 OK", "application/octet-stream", Asset("/a.txt")));
