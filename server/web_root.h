@@ -28,6 +28,7 @@ std::string ExeDirectory();
 // `path` cut before its last "\" or "/"; "." when it has none.
 std::string DirectoryPart(const std::string& path);
 
-// Sets g_strWebRoot once at start-up: the second positional unchanged, or
-// the executable's directory followed by "/dist".
+// Sets g_strWebRoot once at start-up: the second positional unchanged, or,
+// when there is none or it is empty, the executable's directory followed by
+// "/dist".
 void InitWebRoot(const LaunchOptions& options);

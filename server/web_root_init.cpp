@@ -12,7 +12,8 @@ std::string ExeDirectory() { return DirectoryPart(platform::ExecutablePath()); }
 
 void InitWebRoot(const LaunchOptions& options) {
   std::string directory = ExeDirectory();
-  if (options.positionals.size() >= 2) {
+  // An empty root would turn every request path into an absolute one.
+  if (options.positionals.size() >= 2 && !options.positionals[1].empty()) {
     g_strWebRoot = options.positionals[1];
   } else {
     g_strWebRoot = std::move(directory.append("/dist"));

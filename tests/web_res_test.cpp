@@ -96,12 +96,13 @@ TEST(WebResLookup, InternalLookupFindsRowsThatAreNotServable) {
   }
 }
 
-TEST(WebResLookup, RepeatedLookupsGiveIndependentEqualCopies) {
+// A lookup that unscrambled the pool in place would hand the second caller
+// the bytes scrambled again.
+TEST(WebResLookup, SecondLookupGivesTheSameBytes) {
   std::string first, second;
   ASSERT_TRUE(vesk::WebResGet("/index.html", first, true));
   ASSERT_TRUE(vesk::WebResGet("/index.html", second, true));
   EXPECT_EQ(first, second);
-  EXPECT_NE(first.data(), second.data());
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_P(InitWebRootTable, TakesTheSecondPositionalOrDistBesideTheExecutable) {
 INSTANTIATE_TEST_SUITE_P(Positionals, InitWebRootTable,
                          testing::Values(WebRootCase{{}, "<exe>/dist"}, WebRootCase{{"8080"}, "<exe>/dist"},
                                          WebRootCase{{"8080", "D:\\site\\"}, "D:\\site\\"},
-                                         WebRootCase{{"8080", "web"}, "web"}, WebRootCase{{"8080", ""}, ""},
+                                         WebRootCase{{"8080", "web"}, "web"}, WebRootCase{{"8080", ""}, "<exe>/dist"},
                                          WebRootCase{{"a", "b", "c"}, "b"},
                                          WebRootCase{{"", "界面/ui"}, "界面/ui"}),
                          [](const testing::TestParamInfo<WebRootCase>& item) {

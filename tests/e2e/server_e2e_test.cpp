@@ -286,16 +286,27 @@ TEST(Console, LanModeListensOnEveryInterfaceButNamesLoopback) {
   platform::test::StopChild(local.child);
 }
 
-TEST(Console, WebRootBesideTheExecutable) {
+TEST(Console, NoOrEmptyWebRootArgumentServesBesideTheExecutable) {
   const fs::path app = ScratchDir("app");
   const fs::path copy = app / fs::path(g_target.program).filename();
   fs::copy_file(g_target.program, copy);
   WriteFile(app / "dist" / "beside.txt", "found beside the program");
+  // Named by its absolute path, which an empty web root would reach. Under
+  // wine the program's current drive maps the host's root.
   const fs::path elsewhere = ScratchDir("cwd");
-  Running r = Start(copy.string(), {"-n"}, elsewhere);
-  ASSERT_TRUE(r.started) << r.output;
-  EXPECT_EQ(Get(r.port, "/beside.txt"), Response("200 OK", "application/octet-stream", "found beside the program"));
-  platform::test::StopChild(r.child);
+  WriteFile(elsewhere / "outside.txt", "outside the web root");
+  const std::string outside = elsewhere.generic_string() + "/outside.txt";
+  const std::vector<std::vector<std::string>> argumentLists = {{"-n"}, {"-n", "0", ""}};
+  for (const std::vector<std::string>& args : argumentLists) {
+    Running r = Start(copy.string(), args, elsewhere);
+    ASSERT_TRUE(r.started) << r.output;
+    EXPECT_EQ(Get(r.port, "/beside.txt"), Response("200 OK", "application/octet-stream", "found beside the program"))
+        << args.size();
+    const std::string got = Get(r.port, outside);
+    EXPECT_TRUE(NotFound(got)) << args.size() << "\n" << got;
+    EXPECT_TRUE(Served(Get(r.port, "/"))) << args.size();
+    platform::test::StopChild(r.child);
+  }
   fs::remove_all(app);
   fs::remove_all(elsewhere);
 }
